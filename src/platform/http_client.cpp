@@ -1,0 +1,86 @@
+#include "platform/http_client.h"
+
+namespace pf {
+
+HttpClient& HttpClient::get() {
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::~HttpClient() { shutdown(); }
+
+void HttpClient::setTransport(std::shared_ptr<HttpTransport> transport) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    transport_ = std::move(transport);
+}
+
+void HttpClient::startWorker() {
+    if (worker_.joinable()) return;
+    stopping_ = false;
+    worker_ = std::thread([this] { workerLoop(); });
+}
+
+void HttpClient::send(HttpRequest request) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(request));
+        ++inFlight_;
+        startWorker();
+    }
+    wake_.notify_one();
+}
+
+void HttpClient::workerLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        HttpRequest request = std::move(queue_.front());
+        queue_.pop_front();
+        std::shared_ptr<HttpTransport> transport = transport_;
+        lock.unlock();
+        HttpResponse response;
+        if (transport) {
+            response = transport->perform(request);
+        } else {
+            response.error = "no transport";
+        }
+        response.request = std::move(request);
+        lock.lock();
+        finished_.push_back(std::move(response));
+        done_.notify_all();
+    }
+}
+
+void HttpClient::dispatchResponses() {
+    std::deque<HttpResponse> ready;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (synchronous_)
+            done_.wait(lock, [this] { return queue_.empty() && finished_.size() == inFlight_; });
+        ready.swap(finished_);
+        inFlight_ -= ready.size();
+    }
+    for (const HttpResponse& response : ready)
+        if (response.request.callback) response.request.callback(response);
+}
+
+size_t HttpClient::pending() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return inFlight_;
+}
+
+void HttpClient::shutdown() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    finished_.clear();
+    inFlight_ = 0;
+}
+
+}  // namespace pf

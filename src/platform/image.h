@@ -1,0 +1,23 @@
+// PNG decoding and encoding (straight-alpha RGBA8 in memory, rows top first).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes
+};
+
+// Decodes PNG (or any format found from the data) to 8-bit RGBA; false when it cannot.
+bool DecodeImage(const uint8_t* data, size_t size, Image* out);
+bool LoadImageFile(const std::string& path, Image* out);
+bool SavePng(const std::string& path, const Image& image);
+// Multiplies colour by alpha in place, the form textures are kept in.
+void PremultiplyAlpha(Image* image);
+
+}  // namespace pf

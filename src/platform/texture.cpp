@@ -1,0 +1,46 @@
+#include "platform/texture.h"
+
+#include "platform/director.h"
+#include "platform/file_utils.h"
+#include "platform/log.h"
+
+namespace pf {
+
+Texture* Texture::createWithFile(const std::string& path) {
+    Image image;
+    if (!LoadImageFile(path, &image)) {
+        Log("texture: cannot load %s", path.c_str());
+        return nullptr;
+    }
+    Texture* texture = createWithImage(image);
+    if (texture) texture->name_ = path;
+    return texture;
+}
+
+Texture* Texture::createWithImage(const Image& straightAlpha) {
+    RenderDevice* device = Director::get().device();
+    if (!device || straightAlpha.width <= 0 || straightAlpha.height <= 0) return nullptr;
+    Image premultiplied = straightAlpha;
+    PremultiplyAlpha(&premultiplied);
+    TextureId id = device->createTexture(premultiplied.width, premultiplied.height,
+                                         premultiplied.rgba.data());
+    if (!id) return nullptr;
+    return createWithDeviceTexture(id, straightAlpha.width, straightAlpha.height, true);
+}
+
+Texture* Texture::createWithDeviceTexture(TextureId id, int width, int height, bool owned) {
+    auto* texture = new Texture();
+    texture->id_ = id;
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->owned_ = owned;
+    texture->autorelease();
+    return texture;
+}
+
+Texture::~Texture() {
+    RenderDevice* device = Director::get().device();
+    if (owned_ && id_ && device) device->destroyTexture(id_);
+}
+
+}  // namespace pf
