@@ -58,10 +58,18 @@ void Director::dispatchTouches(TouchPhase phase, const std::vector<Touch>& touch
         auto* layer = dynamic_cast<Layer*>(child);
         if (!layer || !layer->isTouchEnabled()) continue;
         switch (phase) {
-            case TouchPhase::kBegan: layer->onTouchesBegan(touches); break;
-            case TouchPhase::kMoved: layer->onTouchesMoved(touches); break;
-            case TouchPhase::kEnded: layer->onTouchesEnded(touches); break;
-            case TouchPhase::kCancelled: layer->onTouchesCancelled(touches); break;
+            case TouchPhase::kBegan:
+                layer->onTouchesBegan(touches);
+                break;
+            case TouchPhase::kMoved:
+                layer->onTouchesMoved(touches);
+                break;
+            case TouchPhase::kEnded:
+                layer->onTouchesEnded(touches);
+                break;
+            case TouchPhase::kCancelled:
+                layer->onTouchesCancelled(touches);
+                break;
         }
     }
     scene->release();

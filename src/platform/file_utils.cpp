@@ -38,7 +38,9 @@ FileUtils& FileUtils::get() {
 
 FileUtils::FileUtils() : resourceRoot_("./"), writablePath_("./") {}
 
-void FileUtils::setResourceRoot(const std::string& dir) { resourceRoot_ = WithSeparator(dir); }
+void FileUtils::setResourceRoot(const std::string& dir) {
+    resourceRoot_ = WithSeparator(dir);
+}
 
 void FileUtils::setWritablePath(const std::string& dir) {
     writablePath_ = WithSeparator(dir);

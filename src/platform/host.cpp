@@ -27,7 +27,9 @@ std::optional<HostValue> Host::call(const std::string& name, const std::string& 
     return it->second(args);
 }
 
-void Host::post(std::function<void()> callback) { pending_.push_back(std::move(callback)); }
+void Host::post(std::function<void()> callback) {
+    pending_.push_back(std::move(callback));
+}
 
 void Host::runCallbacks() {
     std::vector<std::function<void()>> due;

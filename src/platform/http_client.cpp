@@ -7,7 +7,9 @@ HttpClient& HttpClient::get() {
     return client;
 }
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+    shutdown();
+}
 
 void HttpClient::setTransport(std::shared_ptr<HttpTransport> transport) {
     std::lock_guard<std::mutex> lock(mutex_);

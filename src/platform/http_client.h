@@ -30,10 +30,10 @@ struct HttpRequest {
 
 struct HttpResponse {
     HttpRequest request;
-    bool succeed = false;    // a reply arrived (whatever its status)
-    long responseCode = 0;   // HTTP status, 0 without a reply
-    std::string data;        // the reply body
-    std::string error;       // why there was no reply
+    bool succeed = false;   // a reply arrived (whatever its status)
+    long responseCode = 0;  // HTTP status, 0 without a reply
+    std::string data;       // the reply body
+    std::string error;      // why there was no reply
 };
 
 // Performs one exchange, blocking, on the worker thread.

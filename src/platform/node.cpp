@@ -11,7 +11,9 @@ Node* Node::create() {
     return node;
 }
 
-Node::~Node() { removeAllChildren(); }
+Node::~Node() {
+    removeAllChildren();
+}
 
 void Node::addChild(Node* child, int zOrder, int tag) {
     if (!child || child->parent_ == this) return;
@@ -80,7 +82,9 @@ Affine Node::nodeToParentTransform() const {
     return t;
 }
 
-void Node::visit() { visit(Affine{}); }
+void Node::visit() {
+    visit(Affine{});
+}
 
 void Node::visit(const Affine& parentTransform) {
     if (!visible_) return;

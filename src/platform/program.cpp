@@ -40,7 +40,8 @@ Program::~Program() {
 }
 
 void Program::bindAttribLocation(const char* name, int index) {
-    if (RenderDevice* device = Director::get().device()) device->bindAttribLocation(id_, name, index);
+    if (RenderDevice* device = Director::get().device())
+        device->bindAttribLocation(id_, name, index);
 }
 
 bool Program::link() {

@@ -17,8 +17,8 @@ Sprite::Sprite() : eye_(DefaultEye()) {}
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
     if (!texture) return nullptr;
-    return createWithTexture(texture, {0, 0, texture->contentSize().width,
-                                       texture->contentSize().height});
+    return createWithTexture(texture,
+                             {0, 0, texture->contentSize().width, texture->contentSize().height});
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, Rect rect) {
@@ -108,6 +108,8 @@ SpriteBatch* SpriteBatch::create(const std::string& path, int capacity) {
     return createWithTexture(Texture::createWithFile(path), capacity);
 }
 
-SpriteBatch::~SpriteBatch() { SafeRelease(texture_); }
+SpriteBatch::~SpriteBatch() {
+    SafeRelease(texture_);
+}
 
 }  // namespace pf

@@ -22,8 +22,8 @@ Texture* Texture::createWithImage(const Image& straightAlpha) {
     if (!device || straightAlpha.width <= 0 || straightAlpha.height <= 0) return nullptr;
     Image premultiplied = straightAlpha;
     PremultiplyAlpha(&premultiplied);
-    TextureId id = device->createTexture(premultiplied.width, premultiplied.height,
-                                         premultiplied.rgba.data());
+    TextureId id =
+        device->createTexture(premultiplied.width, premultiplied.height, premultiplied.rgba.data());
     if (!id) return nullptr;
     return createWithDeviceTexture(id, straightAlpha.width, straightAlpha.height, true);
 }

@@ -30,7 +30,9 @@ TextureId RecordDevice::createTexture(int width, int height, const uint8_t* rgba
     return id;
 }
 
-void RecordDevice::destroyTexture(TextureId id) { textures_.erase(id); }
+void RecordDevice::destroyTexture(TextureId id) {
+    textures_.erase(id);
+}
 
 const RecordDevice::TextureInfo* RecordDevice::texture(TextureId id) const {
     auto it = textures_.find(id);
@@ -90,11 +92,13 @@ void RecordDevice::beginFrame(int framebufferWidth, int framebufferHeight, float
     fbWidth_ = framebufferWidth;
     fbHeight_ = framebufferHeight;
     view_ = {viewWidth, viewHeight};
-    scissorOn_ = false;
+    // The scissor stays as it was: a clip lasts across frames until it is switched off.
     ++frames_;
 }
 
-void RecordDevice::clear(Color4F color) { lastClear_ = color; }
+void RecordDevice::clear(Color4F color) {
+    lastClear_ = color;
+}
 
 RecordedDraw RecordDevice::stamp(RecordedDraw::Kind kind, ProgramId program,
                                  BlendFunc blend) const {
@@ -119,8 +123,8 @@ void RecordDevice::drawQuad(const Vertex corners[4], TextureId texture, ProgramI
     draws_.push_back(std::move(draw));
 }
 
-void RecordDevice::drawPrimitive(Primitive kind, const Vertex* vertices, int count,
-                                 float lineWidth, BlendFunc blend) {
+void RecordDevice::drawPrimitive(Primitive kind, const Vertex* vertices, int count, float lineWidth,
+                                 BlendFunc blend) {
     RecordedDraw draw = stamp(RecordedDraw::kPrimitive, colorProgram(), blend);
     draw.primitive = kind;
     draw.vertices.assign(vertices, vertices + count);
@@ -156,6 +160,8 @@ void RecordDevice::beginTarget(TargetId target, Color4F clearColor) {
     lastClear_ = clearColor;
 }
 
-void RecordDevice::endTarget() { currentTarget_ = 0; }
+void RecordDevice::endTarget() {
+    currentTarget_ = 0;
+}
 
 }  // namespace pf
