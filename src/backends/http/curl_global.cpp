@@ -1,0 +1,19 @@
+#include "backends/http/curl_global.h"
+
+#include <curl/curl.h>
+
+#include "platform/log.h"
+
+namespace pf {
+
+bool EnsureCurlGlobal() {
+    // Never cleaned up: handles may live until exit, and cleanup is not thread-safe.
+    static const bool ok = [] {
+        const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (code != CURLE_OK) Log("http: curl_global_init failed: %s", curl_easy_strerror(code));
+        return code == CURLE_OK;
+    }();
+    return ok;
+}
+
+}  // namespace pf
