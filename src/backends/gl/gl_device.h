@@ -1,0 +1,169 @@
+// The GLES2 render device: immediate in effect, batched underneath.
+//
+// Quads are appended to one CPU vertex array and drawn with a single glDrawElements until the
+// texture, program, that program's uniform values, the blend function, the scissor or the
+// framebuffer changes, a primitive is drawn, or the array is full. Order is always kept.
+//
+// Orientation: the screen framebuffer holds the picture with row 0 at the bottom, as GL windows
+// do. A target is drawn with its projection flipped vertically so that its texture's row 0 is
+// the top of its picture, like an uploaded texture (v = 0 is the top row). Hence a target's
+// texture needs no special texture coordinates, readPixels of a target needs no flip and
+// readPixels of the screen flips rows.
+//
+// A GL context must be current whenever any method runs, the constructor and destructor too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render_device.h"
+
+namespace pf {
+
+class GlDevice final : public RenderDevice {
+public:
+    // Quads a batch holds before it is flushed (indices stay 16-bit).
+    static constexpr int kBatchQuads = 2048;
+
+    GlDevice();
+    ~GlDevice() override;
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    // Largest texture or target side in pixels.
+    int maxTextureSize() const { return maxTextureSize_; }
+
+    // The GL framebuffer that stands for target 0 (0 for a window's default framebuffer) and
+    // its size in pixels, which readPixels(0) uses before any frame has begun.
+    void setScreenFramebuffer(uint32_t framebuffer, int width, int height);
+
+    TextureId createTexture(int width, int height, const uint8_t* rgba) override;
+    void destroyTexture(TextureId id) override;
+
+    ProgramId createProgram(const std::string& vertexSource, const std::string& fragmentSource,
+                            std::string* error) override;
+    void bindAttribLocation(ProgramId program, const char* name, int index) override;
+    bool linkProgram(ProgramId program, std::string* error) override;
+    int uniformLocation(ProgramId program, const char* name) override;
+    void setUniform(ProgramId program, const UniformValue& value) override;
+    void destroyProgram(ProgramId program) override;
+    ProgramId textureColorProgram() override { return textureColorProgram_; }
+    ProgramId colorProgram() override { return colorProgram_; }
+
+    void beginFrame(int framebufferWidth, int framebufferHeight, float viewWidth,
+                    float viewHeight) override;
+    // Clears the whole framebuffer or target, whatever the scissor.
+    void clear(Color4F color) override;
+    // Texture 0 samples as opaque white, so a quad without texture draws its vertex colour.
+    void drawQuad(const Vertex corners[4], TextureId texture, ProgramId program,
+                  BlendFunc blend) override;
+    void drawPrimitive(Primitive kind, const Vertex* vertices, int count, float lineWidth,
+                       BlendFunc blend) override;
+    // The scissor resets to off at beginFrame; a target starts without one and endTarget puts
+    // the frame's back.
+    void setScissor(bool enabled, Rect rect) override;
+    void flush() override;
+    void endFrame() override;
+
+    TargetId createTarget(int width, int height) override;
+    TextureId targetTexture(TargetId target) override;
+    void destroyTarget(TargetId target) override;
+    void beginTarget(TargetId target, Color4F clearColor) override;
+    void endTarget() override;
+
+    bool readPixels(TargetId target, std::vector<uint8_t>* rgba, int* width, int* height) override;
+
+    // glDrawElements and glDrawArrays calls of the last finished frame, and of the running one.
+    int drawCallsLastFrame() const { return drawCallsLastFrame_; }
+    int drawCallsThisFrame() const { return drawCalls_; }
+
+private:
+    struct ProgramState {
+        uint32_t gl = 0;
+        bool linked = false;
+        int aPosition = -1, aColor = -1, aTexCoord = -1;
+        int uMvp = -1;
+        uint32_t mvpSerial = 0;  // projection last given to u_MVPMatrix
+        struct Stored {
+            UniformValue value;
+            bool dirty = true;  // not yet given to GL
+        };
+        std::vector<Stored> uniforms;
+    };
+    struct TargetState {
+        uint32_t framebuffer = 0;
+        TextureId texture = 0;
+        int width = 0, height = 0;
+    };
+    // Pixel box of a scissor, GL window coordinates.
+    struct ScissorBox {
+        bool enabled = false;
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const ScissorBox& o) const {
+            return enabled == o.enabled &&
+                   (!enabled || (x == o.x && y == o.y && w == o.w && h == o.h));
+        }
+    };
+    // Where draws go: the screen with its view, or a target.
+    struct Surface {
+        uint32_t framebuffer = 0;
+        int width = 0, height = 0;   // pixels
+        float viewW = 0, viewH = 0;  // engine points across the surface
+        bool flipped = false;        // row 0 is the top (targets)
+    };
+
+    ProgramId buildProgram(const char* vertex, const char* fragment, const char* name);
+    ProgramState* findProgram(ProgramId id);
+    void bindSurface(const Surface& surface);
+    void setProjection(const Surface& surface);
+    ScissorBox scissorBox(const Surface& surface, bool enabled, Rect rect) const;
+    void applyScissor(const ScissorBox& box);
+    void useProgram(ProgramState& program);
+    void applyBlend(BlendFunc blend);
+    void bindTexture(TextureId texture);
+    void setAttributes(const ProgramState& program);
+    float pixelsPerPoint() const;
+
+    ProgramId textureColorProgram_ = 0;
+    ProgramId colorProgram_ = 0;
+    uint32_t whiteTexture_ = 0;
+    uint32_t vertexBuffer_ = 0;
+    uint32_t indexBuffer_ = 0;
+    float lineWidthRange_[2] = {1, 1};
+    int maxTextureSize_ = 2048;
+
+    std::unordered_map<ProgramId, ProgramState> programs_;
+    std::unordered_map<TargetId, TargetState> targets_;
+    TargetId nextTarget_ = 1;
+
+    // The batch being built and its key.
+    std::vector<Vertex> batch_;
+    TextureId batchTexture_ = 0;
+    ProgramId batchProgram_ = 0;
+    BlendFunc batchBlend_;
+
+    // GL state as last set, to skip redundant calls.
+    uint32_t boundProgram_ = 0;
+    uint32_t boundTexture_ = 0;
+    BlendFunc boundBlend_{kBlendOne, kBlendZero};
+    ScissorBox boundScissor_;
+    uint32_t attribMask_ = 0;  // enabled vertex attribute arrays
+
+    uint32_t screenFramebuffer_ = 0;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    Surface frame_;    // the screen as beginFrame set it up
+    Surface current_;  // what draws go to now
+    TargetId currentTarget_ = 0;
+    bool frameScissorOn_ = false;
+    Rect frameScissor_;  // engine points of the view
+    float mvp_[16] = {};
+    uint32_t mvpSerial_ = 1;
+
+    int drawCalls_ = 0;
+    int drawCallsLastFrame_ = 0;
+    bool loggedBadProgram_ = false;
+};
+
+}  // namespace pf
