@@ -26,8 +26,12 @@ AudioEngine* g_engine = &g_null;
 
 }  // namespace
 
-AudioEngine& AudioEngine::get() { return *g_engine; }
+AudioEngine& AudioEngine::get() {
+    return *g_engine;
+}
 
-void AudioEngine::install(AudioEngine* engine) { g_engine = engine ? engine : &g_null; }
+void AudioEngine::install(AudioEngine* engine) {
+    g_engine = engine ? engine : &g_null;
+}
 
 }  // namespace pf

@@ -31,9 +31,11 @@ struct FontState {
     std::set<std::string> reported;  // names and files already logged as unusable
 };
 
+// Lives until the process ends, like the faces it holds; never destroyed, so no face is closed
+// behind a label that is still drawing.
 FontState& State() {
-    static FontState state;
-    return state;
+    static FontState* state = new FontState();
+    return *state;
 }
 
 bool EnsureTtf() {

@@ -28,6 +28,8 @@ void SetLogFile(const std::string& path) {
     g_logFile = path.empty() ? nullptr : fopen(path.c_str(), "a");
 }
 
-void SetLogQuiet(bool quiet) { g_quiet = quiet; }
+void SetLogQuiet(bool quiet) {
+    g_quiet = quiet;
+}
 
 }  // namespace pf

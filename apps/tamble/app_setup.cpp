@@ -1,0 +1,115 @@
+#include "app_setup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+
+#include "backends/host/desktop_host.h"
+#include "backends/http/curl_transport.h"
+#include "platform/file_utils.h"
+#include "platform/host.h"
+#include "platform/http_client.h"
+#include "platform/log.h"
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/vorel-tamble/";
+    if (const char* home = getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/vorel-tamble/";
+    return "./vorel-tamble-data/";
+}
+
+// A fresh folder per headless run, so that no earlier run's save changes what this one draws.
+std::string TempDataDir() {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamble-data-XXXXXX";
+    if (!mkdtemp(pattern.data())) return "./tamble-data/";
+    return pattern + "/";
+}
+
+// key=value lines; '#' starts a comment.
+std::string SettingFromFile(const std::string& path, const std::string& key) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos && line.substr(0, eq) == key) return line.substr(eq + 1);
+    }
+    return {};
+}
+
+std::string Setting(const std::string& dataDir, const char* env, const char* key) {
+    if (const char* value = getenv(env); value && *value) return value;
+    return SettingFromFile(dataDir + "settings.cfg", key);
+}
+
+}  // namespace
+
+std::string ProgramFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "./";
+    path[n] = '\0';
+    std::string full(path);
+    return full.substr(0, full.rfind('/') + 1);
+}
+
+bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, std::string* error) {
+    pf::FileUtils& files = pf::FileUtils::get();
+    std::string res = options.resourceDir;
+    if (res.empty()) {
+        const char* env = getenv("TAMBLE_RES");
+        res = env && *env ? env : ProgramFolder() + "../res";
+    }
+    if (!IsFolder(res)) {
+        *error = "no resource folder at " + res + " (build the assets, or pass --res DIR)";
+        return false;
+    }
+    files.setResourceRoot(res);
+    context->dataDir =
+        options.dataDir.empty() ? (headless ? TempDataDir() : DefaultDataDir()) : options.dataDir;
+    files.setWritablePath(context->dataDir);
+
+    pf::DesktopHostSettings host;
+    host.language = options.lang.empty() ? pf::DesktopLanguageFromEnvironment() : options.lang;
+    host.screenWidth = options.screenWidth;
+    host.screenHeight = options.screenHeight;
+    host.playerId = Setting(files.writablePath(), "TAMBLE_PLAYER_ID", "player_id");
+    host.playerKey = Setting(files.writablePath(), "TAMBLE_PLAYER_KEY", "player_key");
+    pf::InstallDesktopHost(host);
+
+    auto transport = std::make_shared<pf::CurlTransport>();
+    const std::string ca = Setting(files.writablePath(), "TAMBLE_CA_FILE", "ca_file");
+    if (!ca.empty()) transport->setCaFile(ca);
+    pf::HttpClient::get().setTransport(transport);
+    pf::HttpClient::get().setSynchronous(headless);
+
+    // The game uses the C library's generator; headless runs replay with a fixed seed.
+    srand(options.seedGiven ? options.seed : headless ? 1u : static_cast<unsigned>(time(nullptr)));
+    return true;
+}
+
+bool LaunchApp(AppContext* context, std::string* error) {
+    context->app = std::make_unique<AppDelegate>();
+    if (!context->app->applicationDidFinishLaunching()) {
+        *error = "the application did not start";
+        return false;
+    }
+    return true;
+}
+
+void RunPendingCallbacks() {
+    pf::Host::get().runCallbacks();
+    pf::HttpClient::get().dispatchResponses();
+}

@@ -1,0 +1,25 @@
+// What both runners do before the first frame: folders, host, audio, HTTP, the random seed and
+// the application's launch.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "options.h"
+#include "shell/app_delegate.h"
+
+struct AppContext {
+    std::unique_ptr<AppDelegate> app;
+    std::string dataDir;
+};
+
+// Points the file helper at the assets and the writable folder, installs the desktop host and
+// the HTTP transport, seeds rand(). The render device and audio must be installed already.
+// False with a reason when something the game needs is missing.
+bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, std::string* error);
+// Runs the application's launch callback; false when it fails.
+bool LaunchApp(AppContext* context, std::string* error);
+// One frame's work outside the scene: host callbacks and HTTP completions.
+void RunPendingCallbacks();
+// The folder of the running program, ending with '/'.
+std::string ProgramFolder();

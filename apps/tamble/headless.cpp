@@ -1,0 +1,119 @@
+#include "headless.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "app_setup.h"
+#include "backends/audio/silent_audio.h"
+#include "backends/egl/egl_context.h"
+#include "bridge/native_callbacks.h"
+#include "platform/clock.h"
+#include "platform/director.h"
+#include "platform/file_utils.h"
+#include "platform/image.h"
+#include "platform/log.h"
+#include "shell/main_frame.h"
+#include "touch_script.h"
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+// A fixed start for the virtual clock, so that dates and timers replay.
+constexpr int64_t kVirtualStartMs = 1767225600000;  // 2026-01-01 00:00 UTC
+
+bool SaveShot(pf::RenderDevice& device, const std::string& path) {
+    pf::Image image;
+    if (!device.readPixels(0, &image.rgba, &image.width, &image.height)) return false;
+    return pf::SavePng(path, image);
+}
+
+void Deliver(const ScriptEvent& event, AppDelegate& app) {
+    pf::Director& director = pf::Director::get();
+    switch (event.kind) {
+        case ScriptEvent::kDown:
+        case ScriptEvent::kMove:
+        case ScriptEvent::kUp: {
+            const pf::Touch touch{event.id, MainFrame::ToEngine(event.x, event.y)};
+            const auto phase = event.kind == ScriptEvent::kDown ? pf::Director::TouchPhase::kBegan
+                               : event.kind == ScriptEvent::kMove
+                                   ? pf::Director::TouchPhase::kMoved
+                                   : pf::Director::TouchPhase::kEnded;
+            director.dispatchTouches(phase, {touch});
+            break;
+        }
+        case ScriptEvent::kBack:
+            Native_BackKey();
+            break;
+        case ScriptEvent::kBackground:
+            app.applicationDidEnterBackground();
+            break;
+        case ScriptEvent::kForeground:
+            app.applicationWillEnterForeground();
+            break;
+    }
+}
+
+}  // namespace
+
+int RunHeadless(const AppOptions& options) {
+    std::vector<ScriptEvent> events;
+    if (!options.inputPath.empty()) {
+        std::string error;
+        const std::string text = pf::FileUtils::get().readText(options.inputPath);
+        if (text.empty() && !pf::FileUtils::get().isFileExist(options.inputPath)) {
+            fprintf(stderr, "tamble: cannot read the touch script %s\n", options.inputPath.c_str());
+            return 1;
+        }
+        if (!ParseTouchScript(text, &events, &error)) {
+            fprintf(stderr, "tamble: %s: %s\n", options.inputPath.c_str(), error.c_str());
+            return 1;
+        }
+    }
+
+    std::string error;
+    auto context = pf::EglContext::Create(options.screenWidth, options.screenHeight, &error);
+    if (!context) {
+        fprintf(stderr, "tamble: no headless GL context: %s\n", error.c_str());
+        return 1;
+    }
+    pf::Director& director = pf::Director::get();
+    director.setDevice(&context->device());
+    director.setFrameSize(options.screenWidth, options.screenHeight);
+    pf::SilentAudio audio;
+    pf::AudioEngine::install(&audio);
+    pf::UseVirtualClock(kVirtualStartMs);
+
+    AppContext app;
+    if (!PrepareApp(options, true, &app, &error) || !LaunchApp(&app, &error)) {
+        fprintf(stderr, "tamble: %s\n", error.c_str());
+        return 1;
+    }
+
+    size_t next = 0;
+    int failures = 0;
+    for (int frame = 0; frame < options.frames && !director.isEnding(); ++frame) {
+        for (; next < events.size() && events[next].frame <= frame; ++next)
+            Deliver(events[next], *app.app);
+        RunPendingCallbacks();
+        director.drawScene();
+        for (const Shot& shot : options.shots) {
+            if (shot.frame != frame) continue;
+            if (SaveShot(context->device(), shot.path)) {
+                pf::Log("shot %d: %s", frame, shot.path.c_str());
+            } else {
+                fprintf(stderr, "tamble: cannot write %s\n", shot.path.c_str());
+                ++failures;
+            }
+        }
+        pf::AdvanceVirtualFrame(kFramesPerSecond);
+    }
+    for (const Shot& shot : options.shots) {
+        if (shot.frame >= options.frames) {
+            fprintf(stderr, "tamble: shot at frame %d is past the last frame %d\n", shot.frame,
+                    options.frames - 1);
+            ++failures;
+        }
+    }
+    pf::AudioEngine::install(nullptr);
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,25 @@
+// tamble: the game in a desktop window, or headless for tests, screenshots and bots.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "headless.h"
+#include "options.h"
+#include "platform/log.h"
+#include "window.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    AppOptions options;
+    std::string error;
+    if (!ParseOptions(args, &options, &error)) {
+        fprintf(stderr, "tamble: %s\n%s", error.c_str(), UsageText());
+        return 2;
+    }
+    if (options.help) {
+        fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (!options.logPath.empty()) pf::SetLogFile(options.logPath);
+    return options.headless ? RunHeadless(options) : RunWindow(options);
+}

@@ -1,0 +1,31 @@
+// Command-line options of the game program.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Shot {
+    int frame = 0;
+    std::string path;
+};
+
+struct AppOptions {
+    bool headless = false;
+    int frames = 0;  // headless: frames to run
+    std::string inputPath;
+    std::vector<Shot> shots;
+    std::string lang;  // "ko" or "en"; empty: from the environment
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    std::string dataDir;      // writable folder; empty: the default
+    std::string resourceDir;  // built assets; empty: next to the program
+    std::string server;       // game server endpoint
+    bool seedGiven = false;
+    unsigned seed = 0;
+    std::string logPath;
+    bool help = false;
+};
+
+// False with a message in `error` when the arguments are wrong.
+bool ParseOptions(const std::vector<std::string>& args, AppOptions* options, std::string* error);
+const char* UsageText();

@@ -1,0 +1,5 @@
+#include "save/file_manager.h"
+
+int CFileManager::LoadData() {
+    return 0;
+}

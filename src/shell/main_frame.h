@@ -1,0 +1,48 @@
+// MainFrame: the single layer of the app's only scene. It creates the singletons, runs the
+// current process every frame, draws what lies above every screen, routes touches in logical
+// coordinates and switches processes at the end of a frame.
+#pragma once
+
+#include <functional>
+
+#include "platform/scene.h"
+
+class IProcess;
+
+class MainFrame : public pf::Layer {
+public:
+    // Constructs, initialises the layer, enables touches and runs Initialize; autoreleased.
+    static MainFrame* create();
+
+    // Creates every singleton and the boot process, once.
+    void Initialize();
+    // Step 1 of the frame alone: the free-advertisement cool-down.
+    void CheckTimer();
+    // The whole frame step.
+    void Frame();
+
+    void onTouchesBegan(const std::vector<pf::Touch>& touches) override;
+    void onTouchesMoved(const std::vector<pf::Touch>& touches) override;
+    void onTouchesEnded(const std::vector<pf::Touch>& touches) override;
+
+    // Makes the process for a state number at a switch: 2 title, 4 game, nullptr otherwise
+    // (the current object is then kept). Tests put their own processes in.
+    static std::function<IProcess*(int state)> processFactory;
+    static IProcess* CreateProcess(int state);
+
+    // Engine point to logical point (origin top-left, y down), with the letterbox bar height.
+    static void ToLogical(pf::Vec2 location, int* x, int* y);
+    // The engine point that ToLogical turns back into (x, y).
+    static pf::Vec2 ToEngine(int x, int y);
+
+protected:
+    void draw(const pf::Affine& transform) override;
+
+private:
+    void SwitchProcess();
+};
+
+// The edit box is not used on this platform; these keep the interface whole.
+void SetEditEnable(bool on, int kind, bool secret);
+void DestroyEdit();
+void SetEditPos(int x, int y);

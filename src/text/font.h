@@ -1,0 +1,7 @@
+// Font (g_Font): the registered fonts and text drawing.
+#pragma once
+
+class Font {
+public:
+    Font() = default;
+};

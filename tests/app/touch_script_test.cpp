@@ -1,0 +1,80 @@
+// The headless runner's touch script and options.
+#include <gtest/gtest.h>
+
+#include "options.h"
+#include "touch_script.h"
+
+namespace {
+
+TEST(TouchScript, ParsesEventsAndSortsThemByFrameKeepingOrderWithinAFrame) {
+    const std::string text =
+        "# aim and fire\n"
+        "12 down 320 900 1\n"
+        "\n"
+        "10 move 100 200\n"
+        "12 up 330 880 1   # release\n"
+        "40 back\n"
+        "41 background\n"
+        "45 foreground\r\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseTouchScript(text, &events, &error)) << error;
+    ASSERT_EQ(events.size(), 6u);
+    EXPECT_EQ(events[0].frame, 10);
+    EXPECT_EQ(events[0].kind, ScriptEvent::kMove);
+    EXPECT_EQ(events[0].id, 0);
+    EXPECT_EQ(events[1].kind, ScriptEvent::kDown);
+    EXPECT_EQ(events[1].x, 320);
+    EXPECT_EQ(events[1].y, 900);
+    EXPECT_EQ(events[1].id, 1);
+    EXPECT_EQ(events[2].kind, ScriptEvent::kUp);
+    EXPECT_EQ(events[3].kind, ScriptEvent::kBack);
+    EXPECT_EQ(events[4].kind, ScriptEvent::kBackground);
+    EXPECT_EQ(events[5].kind, ScriptEvent::kForeground);
+}
+
+TEST(TouchScript, RejectsMalformedLinesWithTheirNumber) {
+    const char* bad[] = {"x down 1 2", "3 tap 1 2", "3 down 1", "-1 back", "3 down 1 2 3 4"};
+    for (const char* line : bad) {
+        std::vector<ScriptEvent> events;
+        std::string error;
+        EXPECT_FALSE(ParseTouchScript(std::string("1 back\n") + line, &events, &error)) << line;
+        EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+    }
+}
+
+TEST(Options, HeadlessRunWithShotsScreenAndSeed) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--headless", "--frames", "3", "--screen", "1080x2340", "--shot",
+                              "2:out.png", "--shot", "0:a/b.png", "--lang", "ko", "--seed", "7"},
+                             &o, &error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 3);
+    EXPECT_EQ(o.screenWidth, 1080);
+    EXPECT_EQ(o.screenHeight, 2340);
+    ASSERT_EQ(o.shots.size(), 2u);
+    EXPECT_EQ(o.shots[0].frame, 2);
+    EXPECT_EQ(o.shots[0].path, "out.png");
+    EXPECT_EQ(o.shots[1].path, "a/b.png");
+    EXPECT_EQ(o.lang, "ko");
+    EXPECT_TRUE(o.seedGiven);
+    EXPECT_EQ(o.seed, 7u);
+}
+
+TEST(Options, WrongArgumentsSayWhy) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--headless"},          {"--frames", "0"}, {"--screen", "1080"},
+        {"--screen", "0x100"},   {"--lang", "fr"},  {"--shot", "2"},
+        {"--shot", "x:out.png"}, {"--bogus"},       {"--data"},
+    };
+    for (const auto& args : bad) {
+        AppOptions o;
+        std::string error;
+        EXPECT_FALSE(ParseOptions(args, &o, &error)) << args[0];
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Whole headless runs of the game program: screenshot size, letterbox bars, touches, replay.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/image.h"
+#include "support/record_env.h"
+
+namespace {
+
+const std::string kGame = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble";
+
+int RunGame(const std::string& args) {
+    const std::string command = kGame + " " + args + " 2>/dev/null";
+    return system(command.c_str());
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel At(const pf::Image& image, int x, int y) {
+    const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+    return {p[0], p[1], p[2]};
+}
+
+bool IsBlack(Pixel p) {
+    return p.r < 4 && p.g < 4 && p.b < 4;
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override { dir = testenv::MakeTempDir(); }
+    std::string dir;
+};
+
+TEST_F(HeadlessRun, TallPhoneShotHasTheScreenSizeAndBlackBarsAboveAndBelow) {
+    const std::string shot = dir + "out.png";
+    ASSERT_EQ(RunGame("--headless --frames 3 --screen 1080x2340 --shot 2:" + shot), 0);
+    pf::Image image;
+    ASSERT_TRUE(pf::LoadImageFile(shot, &image));
+    EXPECT_EQ(image.width, 1080);
+    EXPECT_EQ(image.height, 2340);
+    // Bars of 124 points each, 2340 / (640 * 2340 / 1080) pixels a point: about 209 pixels.
+    for (int y : {0, 100, 200, 2140, 2339}) {
+        for (int x : {0, 540, 1079}) EXPECT_TRUE(IsBlack(At(image, x, y))) << x << "," << y;
+    }
+    for (int y : {215, 1170, 2125}) EXPECT_FALSE(IsBlack(At(image, 540, y))) << y;
+}
+
+TEST_F(HeadlessRun, TheSameScriptGivesTheSamePicturesAndTouchesLandWhereScripted) {
+    const std::string script = dir + "touches.txt";
+    std::ofstream(script) << "5 down 300 400 1\n";
+    const std::string a = dir + "a.png", b = dir + "b.png";
+    ASSERT_EQ(RunGame("--headless --frames 12 --input " + script + " --shot 11:" + a), 0);
+    ASSERT_EQ(RunGame("--headless --frames 12 --input " + script + " --shot 11:" + b), 0);
+    const std::string first = ReadAll(a);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, ReadAll(b));
+
+    // The boot card marks a held touch with a bright cross; at 1080x1920 there is no bar, so
+    // logical (300, 400) is pixel (506, 675).
+    pf::Image image;
+    ASSERT_TRUE(pf::LoadImageFile(a, &image));
+    const Pixel p = At(image, 506, 675);
+    EXPECT_GT(p.r, 200);
+    EXPECT_LT(p.g, 120);
+}
+
+TEST_F(HeadlessRun, BadArgumentsAndScriptsFailWithAMessage) {
+    EXPECT_NE(RunGame("--headless"), 0);
+    const std::string script = dir + "bad.txt";
+    std::ofstream(script) << "1 tap 3 4\n";
+    EXPECT_NE(RunGame("--headless --frames 2 --input " + script), 0);
+    EXPECT_NE(RunGame("--headless --frames 2 --shot 5:" + dir + "late.png"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// The frame loop over a recording process: start-up, touch routing, process switches, the frame
+// counter, the free-advertisement cool-down, pause and resume.
+#include <string>
+#include <vector>
+
+#include "bridge/jni_ctrl.h"
+#include "net/http_ctrl.h"
+#include "platform/audio.h"
+#include "render/graphics.h"
+#include "save/file_manager.h"
+#include "shell/app_delegate.h"
+#include "shell/globals.h"
+#include "shell/main_frame.h"
+#include "shell/process.h"
+#include "sound/sound.h"
+#include "support/record_env.h"
+#include "text/font.h"
+#include "ui/popup_ctrl.h"
+#include "util/util.h"
+
+namespace {
+
+struct Event {
+    std::string what;
+    int x, y, id;
+    bool operator==(const Event& o) const {
+        return what == o.what && x == o.x && y == o.y && id == o.id;
+    }
+};
+
+std::vector<Event>* g_events = nullptr;
+int g_created = 0;
+
+class RecordingProcess : public IProcess {
+public:
+    explicit RecordingProcess(int s) : state(s) { ++g_created; }
+    ~RecordingProcess() override { Log("deleted"); }
+    void Draw() override { ++draws; }
+    void Process() override { ++processes; }
+    void Init() override { Log("init"); }
+    void Free() override { Log("free"); }
+    void BackKey() override { Log("back"); }
+    void TouchIn(int x, int y, int id) override { Log("in", x, y, id); }
+    void TouchOut(int x, int y, int id) override { Log("out", x, y, id); }
+    void TouchMove(int x, int y, int id) override { Log("move", x, y, id); }
+    void SendMess(int type, int a, int b, int c) override { Log("mess", type, a, b); }
+
+    int state;
+    int draws = 0;
+    int processes = 0;
+
+private:
+    void Log(const char* what, int x = 0, int y = 0, int id = 0) {
+        if (g_events)
+            g_events->push_back({std::string(what) + ":" + std::to_string(state), x, y, id});
+    }
+};
+
+class MainFrameTest : public testenv::RecordEnv {
+protected:
+    void SetUp() override {
+        RecordEnv::SetUp();
+        ResetGlobals();
+        g_events = &events;
+        g_created = 0;
+        MainFrame::processFactory = [](int state) -> IProcess* {
+            return state == PROC_TITLE || state == PROC_GAME ? new RecordingProcess(state)
+                                                             : nullptr;
+        };
+    }
+    void TearDown() override {
+        delete g_Proc;
+        delete g_Grp;
+        delete g_Util;
+        delete g_Sound;
+        delete g_Font;
+        delete g_FileManager;
+        delete g_JniCtrl;
+        delete g_HttpCtrl;
+        delete g_PopupCtrl;
+        for (pf::Sprite*& image : g_Image) pf::SafeRelease(image);
+        if (frame) frame->release();
+        ResetGlobals();
+        MainFrame::processFactory = MainFrame::CreateProcess;
+        g_events = nullptr;
+        RecordEnv::TearDown();
+    }
+    // Starts the app on a phone of w x h pixels and puts a recording process in place of the
+    // boot screen.
+    void Start(int w = 640, int h = 1138, const char* lang = "ko;") {
+        pf::Host::get().provide("PhoneSize", "()[B", [w, h](const auto&) {
+            return pf::HostValue::Bytes(std::to_string(w) + ";" + std::to_string(h) + ";");
+        });
+        pf::Host::get().provide("PhoneInfoEng", "()[B",
+                                [lang](const auto&) { return pf::HostValue::Bytes(lang); });
+        frame = MainFrame::create();
+        ASSERT_NE(frame, nullptr);
+        frame->retain();
+        delete g_Proc;
+        g_Proc = process = new RecordingProcess(PROC_LOGO);
+        g_created = 0;
+        events.clear();
+    }
+    void Touch(pf::Director::TouchPhase phase, float x, float y, int id = 0) {
+        const std::vector<pf::Touch> touches{{id, {x, y}}};
+        switch (phase) {
+            case pf::Director::TouchPhase::kBegan:
+                frame->onTouchesBegan(touches);
+                break;
+            case pf::Director::TouchPhase::kMoved:
+                frame->onTouchesMoved(touches);
+                break;
+            default:
+                frame->onTouchesEnded(touches);
+                break;
+        }
+    }
+    std::vector<Event> events;
+    MainFrame* frame = nullptr;
+    RecordingProcess* process = nullptr;
+};
+
+TEST_F(MainFrameTest, StartUpMakesTheSingletonsAndTheBootProcess) {
+    Start(1080, 2340, "en;");
+    EXPECT_NE(g_Grp, nullptr);
+    EXPECT_NE(g_Util, nullptr);
+    EXPECT_NE(g_HttpCtrl, nullptr);
+    EXPECT_NE(g_PopupCtrl, nullptr);
+    EXPECT_FALSE(g_Korean);
+    EXPECT_EQ(EMUL_WIDTH, 1080);
+    EXPECT_EQ(EMUL_HEIGHT, 2340);
+    EXPECT_EQ(g_Grp->screenOffsetY, -124);
+    EXPECT_EQ(g_ProcState, PROC_LOGO);
+    EXPECT_EQ(NextState, -1);
+    EXPECT_EQ(g_Grp->numberFonts[13].sheet, 9);
+    EXPECT_EQ(g_Grp->numberFonts[13].firstFrame, 18);
+    EXPECT_EQ(g_Grp->numberFonts[19].firstFrame, 156);
+    EXPECT_EQ(g_JniCtrl->framesSinceFullAd, FULL_AD_INTERVAL_FRAMES);
+}
+
+TEST_F(MainFrameTest, AMissingLanguageMethodKeepsKorean) {
+    frame = MainFrame::create();
+    frame->retain();
+    EXPECT_TRUE(g_Korean);
+    EXPECT_EQ(g_Grp->screenOffsetY, 0);
+}
+
+TEST_F(MainFrameTest, TouchesArriveInLogicalCoordinatesCorrectedByTheBar) {
+    struct Case {
+        int w, h, bar;
+        float ex, ey;
+        int x, y;
+    };
+    const Case cases[] = {
+        {640, 1138, 0, 100.7f, 938.2f, 100, 199},
+        {1080, 2340, -124, 320, 1262, 320, 0},
+        {1080, 2340, -124, 10.9f, 1386, 10, -124},
+        {768, 1024, 142, 639.5f, 996, 639, 0},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Start(c.w, c.h);
+        EXPECT_EQ(g_Grp->screenOffsetY, c.bar);
+        Touch(pf::Director::TouchPhase::kBegan, c.ex, c.ey, 7);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], (Event{"in:0", c.x, c.y, 7})) << c.w << "x" << c.h;
+        int rx, ry;
+        MainFrame::ToLogical(MainFrame::ToEngine(c.x, c.y), &rx, &ry);
+        EXPECT_EQ(rx, c.x);
+        EXPECT_EQ(ry, c.y);
+    }
+}
+
+TEST_F(MainFrameTest, ATouchBegunWhileGameServiceWorkIsQueuedIsDroppedButItsMoveAndEndArrive) {
+    Start();
+    g_JniCtrl->queueCount = 1;
+    Touch(pf::Director::TouchPhase::kBegan, 10, 1000);
+    Touch(pf::Director::TouchPhase::kMoved, 20, 1000);
+    Touch(pf::Director::TouchPhase::kEnded, 30, 1000);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].what, "move:0");
+    EXPECT_EQ(events[1].what, "out:0");
+}
+
+TEST_F(MainFrameTest, AnOpenPopupTakesTheTouchesFromTheProcess) {
+    Start();
+    g_PopupCtrl->popupCount = 1;
+    Touch(pf::Director::TouchPhase::kBegan, 10, 1000);
+    Touch(pf::Director::TouchPhase::kMoved, 20, 1000);
+    Touch(pf::Director::TouchPhase::kEnded, 30, 1000);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(MainFrameTest, SeveralRequestsInOneFrameSwitchOnceAfterTheDraw) {
+    Start();
+    SetProcess(PROC_GAME);
+    SetProcess(PROC_TITLE);
+    frame->Frame();
+    const std::vector<Event> expected = {
+        {"free:0", 0, 0, 0}, {"deleted:0", 0, 0, 0}, {"init:2", 0, 0, 0}};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(g_ProcState, PROC_TITLE);
+    EXPECT_EQ(NextState, -1);
+    EXPECT_EQ(g_created, 1);
+    auto* title = static_cast<RecordingProcess*>(g_Proc);
+    EXPECT_EQ(title->processes, 0);  // its first frame is the next one
+    frame->Frame();
+    EXPECT_EQ(title->processes, 1);
+}
+
+TEST_F(MainFrameTest, RestartingTheGameMakesAFreshProcess) {
+    Start();
+    SetProcess(PROC_GAME);
+    frame->Frame();
+    events.clear();
+    SetProcess(PROC_GAME);
+    frame->Frame();
+    EXPECT_EQ(g_created, 2);
+    EXPECT_EQ(events.front().what, "free:4");
+    EXPECT_EQ(events[1].what, "deleted:4");
+    EXPECT_EQ(events.back().what, "init:4");
+    EXPECT_EQ(g_ProcState, PROC_GAME);
+}
+
+TEST_F(MainFrameTest, AnUnknownStateKeepsTheProcessAndInitialisesItAgain) {
+    Start();
+    SetProcess(7);
+    frame->Frame();
+    EXPECT_EQ(g_Proc, process);
+    const std::vector<Event> expected = {{"free:0", 0, 0, 0}, {"init:0", 0, 0, 0}};
+    EXPECT_EQ(events, expected);
+    EXPECT_EQ(g_ProcState, 7);
+}
+
+TEST_F(MainFrameTest, TheFrameCounterRunsTo65535ThenWraps) {
+    Start();
+    g_ProcTimer = 65534;
+    frame->Frame();
+    EXPECT_EQ(g_ProcTimer, 65535);
+    frame->Frame();
+    EXPECT_EQ(g_ProcTimer, 0);
+}
+
+TEST_F(MainFrameTest, TheFreeAdCoolDownCountsRealTimeAndStopsAtZero) {
+    Start();
+    g_FreeAdTimer = 50;
+    g_TickTime = g_Util->_TimeGetTime();
+    pf::AdvanceVirtualMilliseconds(30);
+    frame->Frame();
+    EXPECT_EQ(g_FreeAdTimer, 20);
+    pf::AdvanceVirtualMilliseconds(100);
+    frame->Frame();
+    EXPECT_EQ(g_FreeAdTimer, 0);
+    pf::AdvanceVirtualMilliseconds(100);
+    frame->Frame();
+    EXPECT_EQ(g_FreeAdTimer, 0);
+    EXPECT_EQ(g_TickTime, g_Util->_TimeGetTime());
+}
+
+TEST_F(MainFrameTest, TheAdFrameCounterSaturates) {
+    Start();
+    g_JniCtrl->framesSinceFullAd = FULL_AD_INTERVAL_FRAMES - 2;
+    for (int i = 0; i < 5; ++i) frame->Frame();
+    EXPECT_EQ(g_JniCtrl->framesSinceFullAd, FULL_AD_INTERVAL_FRAMES);
+}
+
+TEST_F(MainFrameTest, PausedLogicStandsStillWhileDrawingAndTheCounterGoOn) {
+    Start();
+    AppDelegate app;
+    g_ProcState = PROC_GAME;
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(g_bPause);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), (Event{"mess:0", MESS_BACKGROUND, 0, 0}));
+    frame->Frame();
+    frame->Frame();
+    EXPECT_EQ(process->processes, 0);
+    EXPECT_EQ(process->draws, 2);
+    EXPECT_EQ(g_ProcTimer, 2);
+
+    g_ProcState = PROC_TITLE;
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(g_bPause);
+    EXPECT_EQ(events.back(), (Event{"mess:0", MESS_BRIDGE, MESS_BRIDGE_FOREGROUND, 0}));
+    EXPECT_EQ(g_HttpCtrl->checkCoinRequests, 1);  // Korean: the balance is checked
+    frame->Frame();
+    EXPECT_EQ(process->processes, 1);
+}
+
+TEST_F(MainFrameTest, TheBarsAreFilledAboveAndBelowTheLogicalScreen) {
+    struct Case {
+        int w, h;
+        float topBottom, topHeight;  // engine y of the upper bar's bottom edge, its height
+    };
+    // Bar -124: the bars lie outside the logical screen; bar 142: they cover its ends.
+    const Case cases[] = {{1080, 2340, 1262, 124}, {768, 1024, 854, 142}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Start(c.w, c.h);
+        device.clearDraws();
+        frame->Frame();
+        std::vector<pf::Rect> bars;
+        for (const pf::RecordedDraw& d : device.draws())
+            if (d.kind == pf::RecordedDraw::kPrimitive && d.bounds().w == 640)
+                bars.push_back(d.bounds());
+        ASSERT_EQ(bars.size(), 2u);
+        EXPECT_FLOAT_EQ(bars[0].y, c.topBottom);
+        EXPECT_FLOAT_EQ(bars[0].h, c.topHeight);
+        EXPECT_FLOAT_EQ(bars[1].h, c.topHeight);
+        for (const pf::RecordedDraw& d : device.draws()) {
+            if (d.kind == pf::RecordedDraw::kPrimitive && d.bounds().w == 640) {
+                EXPECT_EQ(d.vertices[0].color.a, 255);
+            }
+        }
+    }
+}
+
+}  // namespace
