@@ -28,7 +28,7 @@ bool ParseSize(const std::string& text, int* w, int* h) {
 
 const char* UsageText() {
     return "usage: tamble [--lang ko|en] [--screen WxH] [--data DIR] [--res DIR] [--server URL]\n"
-           "              [--seed N] [--log FILE]\n"
+           "              [--seed N] [--log FILE] [--frames N] [--shot FRAME:FILE.png]...\n"
            "       tamble --headless --frames N [--input FILE] [--shot FRAME:FILE.png]...\n"
            "              [--lang ko|en] [--screen WxH] [--data DIR] [--res DIR] [--seed N]\n";
 }

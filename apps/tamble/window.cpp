@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/director.h"
+#include "platform/image.h"
 #include "platform/log.h"
 
 namespace {
@@ -61,7 +62,7 @@ int RunWindow(const AppOptions& options) {
     auto window = pf::SdlWindow::Create("Vorel Tamble", width, height, &error);
     if (!window) {
         fprintf(stderr,
-                "tamble: no display to open a window on (%s); run headless instead: "
+                "tamble: %s; run headless instead: "
                 "tamble --headless --frames 90 --shot 89:shot.png\n",
                 error.c_str());
         return kNoDisplay;
@@ -90,11 +91,23 @@ int RunWindow(const AppOptions& options) {
     const uint64_t ticksPerFrame =
         static_cast<uint64_t>(interval * static_cast<double>(SDL_GetPerformanceFrequency()));
     uint64_t next = SDL_GetPerformanceCounter();
-    while (!input.quitRequested() && !director.isEnding()) {
+    int failures = 0;
+    for (int frame = 0; !input.quitRequested() && !director.isEnding(); ++frame) {
+        // --frames bounds a window run too (smoke tests under a virtual display).
+        if (options.frames > 0 && frame >= options.frames) break;
         window->pollEvents(input);
         director.setFrameSize(window->drawableSize().width, window->drawableSize().height);
         RunPendingCallbacks();
         director.drawScene();
+        for (const Shot& shot : options.shots) {
+            if (shot.frame != frame) continue;
+            pf::Image image;
+            if (!window->device().readPixels(0, &image.rgba, &image.width, &image.height) ||
+                !pf::SavePng(shot.path, image)) {
+                fprintf(stderr, "tamble: cannot write %s\n", shot.path.c_str());
+                ++failures;
+            }
+        }
         window->swap();
         // Fixed 30 frames a second; after a long stall, start counting again from now.
         next += ticksPerFrame;
@@ -106,5 +119,5 @@ int RunWindow(const AppOptions& options) {
         }
     }
     pf::AudioEngine::install(nullptr);
-    return 0;
+    return failures ? 1 : 0;
 }

@@ -83,4 +83,23 @@ TEST_F(HeadlessRun, BadArgumentsAndScriptsFailWithAMessage) {
     EXPECT_NE(RunGame("--headless --frames 2 --shot 5:" + dir + "late.png"), 0);
 }
 
+// The window path for real, on a virtual X display: the window takes the phone's aspect and
+// its frames carry the same bars.
+TEST_F(HeadlessRun, TheWindowRunsOnAVirtualDisplay) {
+    if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    const std::string shot = dir + "window.png";
+    // D-Bus and the X driver that SDL unloads at exit keep allocations that LeakSanitizer
+    // reports as ours; the headless runs above check our own code for leaks.
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " + kGame +
+        " --frames 10 --shot 9:" + shot + " --screen 1080x2340 --data " + dir +
+        "data >/dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0);
+    pf::Image image;
+    ASSERT_TRUE(pf::LoadImageFile(shot, &image));
+    EXPECT_NEAR(static_cast<double>(image.height) / image.width, 2340.0 / 1080, 0.01);
+    EXPECT_TRUE(IsBlack(At(image, image.width / 2, 2)));
+    EXPECT_FALSE(IsBlack(At(image, image.width / 2, image.height / 2)));
+}
+
 }  // namespace

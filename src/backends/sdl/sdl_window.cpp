@@ -15,6 +15,13 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int width
     if (width <= 0 || height <= 0) {
         return fail("window of " + std::to_string(width) + " x " + std::to_string(height));
     }
+    // With no display server to talk to, say so before SDL probes (and prints) its way there.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!(asked && *asked) && !(x11 && *x11) && !(wayland && *wayland)) {
+        return fail("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
     // Touches come as finger events; mouse events synthesised from them would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -28,7 +35,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int width
     std::unique_ptr<SdlWindow> window(new SdlWindow());  // quits the subsystem if we give up
     // Without a display SDL may settle for a driver that shows nothing; only take it when asked.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
         !(asked && SDL_strstr(asked, driver))) {
         return fail(std::string("no display: SDL found only its ") + driver +
