@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "platform/program.h"
+#include "platform/progress_timer.h"
+#include "platform/render_target.h"
 #include "platform/sprite.h"
 
 constexpr int SPRITE_SLOT_MAX = 31;
@@ -28,13 +30,13 @@ struct SpriteSlot {
     pf::SpriteBatch* batch;  // holds the sheet texture, retained
 };
 
-// Digit glyphs of one image-number font: a sheet and the frames of 0..9 and the signs.
+// Digit glyphs of one image-number font: digit d is frame firstFrame + d, the comma + 10.
 struct NumberFont {
-    int sheet;
-    int firstFrame;
-    int commaFrame;
-    int minusFrame;
-    int gap;
+    int16_t sheet;
+    int16_t firstFrame;
+    int16_t advance;  // -1: each glyph's own width
+    int16_t valign;   // 0 centred on y, 1 top at y, 2 bottom at y, else the hot spot at y
+    int16_t extraFrame;
 };
 
 class Graphics {
@@ -42,13 +44,14 @@ public:
     Graphics();
     ~Graphics() {}
 
-    // --- Screen metrics and the sprite bank ---
+    // --- Screen metrics, sprite bank, loose images, frame queries ---
     void SetScreenRate();
     int LoadSprite(int slot, const char* name);
     int LoadSprite(int slot, const char* pictureName, const char* descriptionName);
     void UnloadSprite(int slot);
     pf::Sprite* LoadImage(const char* name);
     void UnloadImage(pf::Sprite* image);
+    void LoadImage_DownLoads(int index, const char* fileName);
     int GetSpriteSizeX(int slot, int frame);
     int GetSpriteSizeY(int slot, int frame);
     int GetSpriteCenterX(int slot, int frame);
@@ -56,16 +59,100 @@ public:
     pf::Vec2 GetSpritePos(int slot, int frame, int x, int y);
     void SetAlignPos(pf::Sprite* sprite, int align);
 
-    // --- Blits ---
-    // Frame with its hot spot at (x, y); flags 0x01 mirror horizontally, 0x10 vertically.
+    // --- Sheet blits: the frame's hot spot at logical (x, y). flags 0x01 mirror horizontally,
+    // 0x10 vertically; mode is the colour-mode word, value its colour or grey level. ---
     void SpriteBlt(int slot, int frame, float x, float y, int flags);
+    void SpriteBltAdd(int slot, int frame, float x, float y, int flags);
+    void SpriteBltH(int slot, int frame, float x, float y);
+    void SpriteBlt(int slot, int frame, float x, float y, int r, int g, int b);
+    void SpriteBlt(int slot, int frame, float x, float y, int r, int g, int b, int alpha);
+    void SpriteBlt(int slot, int frame, float x, float y, int r, int g, int b, int alpha,
+                   int angle);
+    void SpriteBlt2(int slot, int frame, int x, int y, int alpha, int mode, int value, int flags);
+    void SpriteBlt5(int slot, int frame, int x, int y, int angle, int flags);
+    void SpriteBlt6(int slot, int frame, int x, int y, int alpha, int mode, int value, int angle,
+                    int flags);
+    void SpriteBlt3(int slot, int frame, float x, float y, float sx, float sy);
+    void SpriteBlt3(int slot, int frame, float x, float y, float sx, float sy, int alpha, int mode,
+                    int value, int flags);
+    void SpriteBlt3(int slot, int frame, float x, float y, float sx, float sy, int alpha, int mode,
+                    int value, int r, int g, int b, int flags);
+    void SpriteBlt4(int slot, int frame, int x, int y, int ox, int oy, int w, int h, int alpha,
+                    int mode, int value, int flags);
+    void SpriteBltSize(int slot, int frame, float x, float y, float sx, float sy);
+    void SpriteBltSize(int slot, int frame, float x, float y, float sx, float sy, int alpha,
+                       int mode, int value);
+    void SpriteBltSize(int slot, int frame, float x, float y, float sx, float sy, int alpha,
+                       int mode, int value, int r, int g, int b);
+    void SetShake();
+    void SetAddGamma(pf::Sprite* image);
+    void ResetAddGamma(pf::Sprite* image);
 
-    // --- Image numbers ---
-    void CreateNumber(int font, int sheet, int firstFrame, int commaFrame, int minusFrame, int gap);
+    // --- Loose-image draws: the anchor point given by align (0..8) at logical (x, y) ---
+    void DrawImage(pf::Sprite* image, int x, int y, int flags, int align);
+    void DrawImageSize(pf::Sprite* image, int x, int y, float scale, int align);
+    void DrawImage(pf::Sprite* image, float x, float y, int r, int g, int b, float scale,
+                   int align);
+    void DrawImage2(pf::Sprite* image, int x, int y, int alpha, int mode, int value, int flags,
+                    int align);
+    void DrawImage3(pf::Sprite* image, int x, int y, float sx, float sy, int alpha, int mode,
+                    int value, int flags, int align);
+    void DrawImage4(pf::Sprite* image, int x, int y, int ox, int oy, int w, int h, int alpha,
+                    int mode, int value, int flags, int align);
+    void DrawImage5(pf::Sprite* image, int x, int y, int ox, int oy, int w, int h, int alpha,
+                    int mode, int value, float scale, int align);
 
-    // --- Primitives ---
+    // --- Image numbers; align 0 starts at x, 1 centred on x, 2 ends at x ---
+    void CreateNumber(int font, int sheet, int firstFrame, int advance, int valign,
+                      int extraFrame);
+    void SetFillZeroNumber(int digits);
+    void SetComma(int x, int y);
+    void DrawImageNumber(int font, long long value, int x, int y, int align);
+    void DrawImageNumber(int font, long long value, int x, int y, int align, int alpha);
+    void DrawImageNumber(int font, long long value, int x, int y, int alpha, int mode,
+                         int colorValue, float sx, float sy, int align);
+    void DrawNumber(int font, int value, int x, int y, int alpha, int mode, int colorValue,
+                    float scale, int align);
+    int GetFrontNumberPos() const { return frontNumberPos; }
+    int GetBackNumberPos() const { return backNumberPos; }
+
+    // --- Primitives, clipping, boxes (colours 0..255, only the low 8 bits count) ---
     void FillRect(int x, int y, int w, int h, int r, int g, int b, int a);
     void FillRectAlpha(int x, int y, int w, int h, int r, int g, int b, int a);
+    void DrawRect(int x, int y, int w, int h, int r, int g, int b);
+    void DrawRect(int x, int y, int w, int h, int r, int g, int b, int lineWidth);
+    void DrawLine(int x1, int y1, int x2, int y2, int r, int g, int b);
+    void SetClip(int x, int y, int w, int h);
+    void EndClip();
+    void DrawBox(int slot, int firstFrame, int x, int y, int width, int height, int tileW,
+                 int tileH);
+    void DrawBox2(int slot, int firstFrame, int x, int y, int width, int height, int tileW,
+                  int tileH, int level);
+
+    // --- Child sprites: a frame drawn with the frames attached to it ---
+    void AddChild(int parentSlot, int parentFrame, int childSlot, int childFrame, int z);
+    void AddChild(int parentSlot, int parentFrame, int childSlot, int childFrame, int z, int dx,
+                  int dy);
+    void AddChild(int parentSlot, int parentFrame, int childSlot, int childFrame, int z, int dx,
+                  int dy, int angle, int alpha, bool mirror);
+    void SetChildRotate(int parentSlot, int parentFrame, int childSlot, int childFrame, int angle);
+    void SetChildRotate(int parentSlot, int parentFrame, int childSlot, int childFrame, int angle,
+                        int dx, int dy);
+    void ResetChild(int slot, int frame);
+    void ResetChild(int slot) {}
+    void ResetParentsInfo(int slot, int frame) {}
+    void ResetParentsInfo(int slot) {}
+    void ResetSubMoveInfo(int slot, int frame) {}
+    void ResetSubMoveInfo(int slot) {}
+    void ResetRotateInfo(int slot, int frame) {}
+    void ResetRotateInfo(int slot) {}
+    void ResetAniSubInfo(int slot) {}
+
+    // --- Off-screen pictures ---
+    void StartTexture(int width, int height);
+    int GetTexturePos(int y) const { return y + LOGICAL_HEIGHT - targetHeight; }
+    void EndTexture(int imageIndex);
+    void WriteTexture(const char* name);
 
     // --- State ---
     pf::Program* colorProgram;
@@ -82,6 +169,8 @@ public:
     int zoom;
     int screenOffsetX;
     int screenOffsetY;  // the letterbox bar height
+    pf::RenderTarget* target;
+    int targetHeight;
     pf::BlendFunc savedBlend;
     pf::Sprite* eyeSprite;
     float eyeX, eyeY, eyeZ;
@@ -90,4 +179,30 @@ private:
     const SpriteFrame* Frame(int slot, int frame) const;
     int LoadSheet(int slot, const char* pictureName, const char* descriptionName, bool clip);
     void FillEngineRect(int x, int y, int w, int h, pf::Color4F color);
+};
+
+// An off-screen picture with its own placement, shown centred on (posX, posY).
+class BackBuffer {
+public:
+    void Create(int width, int height);
+    void StartDraw();
+    void SetPosition(float x, float y) { posX = x, posY = y; }
+    void SetRotate(float degrees) { angle = degrees; }
+    void SetScale(float sx, float sy) { scaleX = sx, scaleY = sy; }
+    void EndDraw();
+
+    pf::RenderTarget* texture = nullptr;
+    float posX = 0, posY = 0;
+    float angle = 0;
+    float scaleX = 1, scaleY = 1;
+};
+
+// A radial progress display of one picture.
+class TimerProcess {
+public:
+    void Load(const char* fileName);
+    void Draw(float x, float y, float percentage);
+    void Free();
+
+    pf::ProgressTimer* timer = nullptr;
 };

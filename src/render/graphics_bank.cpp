@@ -23,6 +23,8 @@ Graphics::Graphics()
       zoom(0),
       screenOffsetX(0),
       screenOffsetY(0),
+      target(nullptr),
+      targetHeight(0),
       eyeSprite(nullptr),
       eyeX(0),
       eyeY(0),
@@ -175,8 +177,10 @@ void Graphics::SetAlignPos(pf::Sprite* sprite, int align) {
     sprite->setAnchorPoint(kAnchors[align][0], kAnchors[align][1]);
 }
 
-void Graphics::CreateNumber(int font, int sheet, int firstFrame, int commaFrame, int minusFrame,
-                            int gap) {
+void Graphics::CreateNumber(int font, int sheet, int firstFrame, int advance, int valign,
+                            int extraFrame) {
     if (font < 0 || font >= NUMBER_FONT_MAX) return;
-    numberFonts[font] = {sheet, firstFrame, commaFrame, minusFrame, gap};
+    numberFonts[font] = {static_cast<int16_t>(sheet), static_cast<int16_t>(firstFrame),
+                         static_cast<int16_t>(advance), static_cast<int16_t>(valign),
+                         static_cast<int16_t>(extraFrame)};
 }

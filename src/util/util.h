@@ -31,6 +31,12 @@ public:
     // Leaves the table and the cursors as they are.
     void SetSeed(long long seed);
 
+    // --- Motion paths and geometry ---
+
+    // --- List data ---
+
+    // --- Dates, timers and number text ---
+
     bool KeyDown(int key) { return false; }
     bool KeyUp(int key) { return true; }
     float _absF(float v) { return v < 0 ? -v : v; }
