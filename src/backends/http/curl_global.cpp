@@ -16,4 +16,11 @@ bool EnsureCurlGlobal() {
     return ok;
 }
 
+void SetSecureTransfer(CURL* curl, const std::string& caFile, uint64_t maxBytes) {
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
+}
+
 }  // namespace pf
