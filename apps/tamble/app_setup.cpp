@@ -9,6 +9,8 @@
 
 #include "backends/host/desktop_host.h"
 #include "backends/http/curl_transport.h"
+#include "backends/http/download_file.h"
+#include "platform/download.h"
 #include "platform/file_utils.h"
 #include "platform/host.h"
 #include "platform/http_client.h"
@@ -94,6 +96,11 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     if (!ca.empty()) transport->setCaFile(ca);
     pf::HttpClient::get().setTransport(transport);
     pf::HttpClient::get().setSynchronous(headless);
+    pf::SetDownloader([ca](const std::string& url, const std::string& path, std::string* why) {
+        pf::DownloadOptions download;
+        download.caFile = ca;
+        return pf::DownloadToFile(url, path, why, download);
+    });
 
     // The game uses the C library's generator; headless runs replay with a fixed seed.
     srand(options.seedGiven ? options.seed : headless ? 1u : static_cast<unsigned>(time(nullptr)));
