@@ -1,6 +1,19 @@
 // Graphics (g_Grp): the immediate-mode renderer over the engine's sprites. Callers use logical
 // coordinates (640 x 1138, origin top-left, y down); engine x = x + screenOffsetX and
-// engine y = 1138 - (y + screenOffsetY).
+// engine y = 1138 - (y + screenOffsetY). Every draw visits one ready-made sprite at once (the
+// device batches underneath) and puts that sprite's one-draw settings back.
+//
+// Where the members live:
+//   graphics_bank.cpp            construction, screen metrics, sprite bank, loose images, queries
+//   graphics_blit.cpp            the common blit, additive, mirrored and colour-multiplied forms
+//   graphics_blit_transform.cpp  SpriteBlt5, the plain SpriteBlt3 and SpriteBltSize
+//   graphics_blit_color.cpp      the colour-mode path, SpriteBlt2/4/6, colour SpriteBlt3/Size
+//   graphics_image.cpp           loose-image draws
+//   graphics_number.cpp          image numbers
+//   graphics_primitives.cpp      fills, outlines, lines, clipping
+//   graphics_box.cpp             nine- and eight-piece boxes
+//   graphics_child.cpp           child sprites
+//   graphics_texture.cpp         off-screen pictures; back_buffer.cpp, timer_process.cpp
 #pragma once
 
 #include <cstdint>
@@ -9,6 +22,7 @@
 #include "platform/progress_timer.h"
 #include "platform/render_target.h"
 #include "platform/sprite.h"
+#include "render/color_shader.h"
 
 constexpr int SPRITE_SLOT_MAX = 31;
 constexpr int NUMBER_FONT_MAX = 20;
@@ -42,7 +56,10 @@ struct NumberFont {
 class Graphics {
 public:
     Graphics();
-    ~Graphics() {}
+    // The renderer lives until the process ends; deleting it (tests) gives back what it holds.
+    ~Graphics();
+    Graphics(const Graphics&) = delete;
+    Graphics& operator=(const Graphics&) = delete;
 
     // --- Screen metrics, sprite bank, loose images, frame queries ---
     void SetScreenRate();
@@ -103,8 +120,7 @@ public:
                     int mode, int value, float scale, int align);
 
     // --- Image numbers; align 0 starts at x, 1 centred on x, 2 ends at x ---
-    void CreateNumber(int font, int sheet, int firstFrame, int advance, int valign,
-                      int extraFrame);
+    void CreateNumber(int font, int sheet, int firstFrame, int advance, int valign, int extraFrame);
     void SetFillZeroNumber(int digits);
     void SetComma(int x, int y);
     void DrawImageNumber(int font, long long value, int x, int y, int align);
@@ -176,14 +192,56 @@ public:
     float eyeX, eyeY, eyeZ;
 
 private:
+    // How a member runs the colour path of the shader.
+    struct ColorPath {
+        bool additive;     // mode bit 0x1000000 blends additively
+        bool keepProgram;  // the sprite keeps colorProgram afterwards
+        bool relink;       // putting colorProgram on a sprite binds "a_texCoord" and links again
+        bool greyLevel;    // bit 0x10000000 is the flat grey level (colour type 5), not flat colour
+    };
+    // The placement rules of the members around the common blit.
+    enum class BltKind { kCommon, kAdditive, kMirrored, kColored };
+
+    // 0..255, for colour and opacity arguments.
+    static uint8_t Byte(int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); }
     const SpriteFrame* Frame(int slot, int frame) const;
     int LoadSheet(int slot, const char* pictureName, const char* descriptionName, bool clip);
     void FillEngineRect(int x, int y, int w, int h, pf::Color4F color);
+    void ApplyEye(pf::Sprite* sprite) const { sprite->setEye({eyeX, eyeY, eyeZ + zoom}); }
+    // The shake displacement of this frame, -2..1.
+    static int ShakeStep();
+    // singleAxis: only shakeMode 1 and 2 move (the scaled and unoffset members).
+    void Shake(float* px, float* py, bool singleAxis) const;
+    void Shake(int* px, int* py) const;
+    void BltFamily(const SpriteFrame& f, float x, float y, int flags, BltKind kind);
+    // Visits the sprite through colorProgram with the colour mode (mode != 0) and puts the
+    // uniforms back.
+    void VisitColored(pf::Sprite* sprite, int alpha, int mode, int value, ColorPath path);
+    // Mode 0: opacity alpha and a visit; otherwise the colour path.
+    void VisitWithMode(pf::Sprite* sprite, int alpha, int mode, int value, ColorPath path,
+                       bool eyeWhenPlain = true);
+    // The scaled colour-mode blit shared by SpriteBlt3 and the image numbers; r < 0 keeps the
+    // sprite's colour.
+    void Blt3Colored(int slot, int frame, float x, float y, float sx, float sy, int alpha, int mode,
+                     int value, int r, int g, int b, int flags);
+    void BltSizeColored(int slot, int frame, float x, float y, float sx, float sy, int alpha,
+                        int mode, int value, int r, int g, int b);
+    enum class NumberForm { kPlain, kAlpha, kScaled, kDrawNumber };
+    void DrawNumberGlyphs(int font, long long value, int x, int y, NumberForm form, int alpha,
+                          int mode, int colorValue, float sx, float sy, int align);
+    void ClearNumberSettings();
+
+    ColorUniforms colorUniforms;
 };
 
 // An off-screen picture with its own placement, shown centred on (posX, posY).
 class BackBuffer {
 public:
+    BackBuffer() = default;
+    ~BackBuffer();
+    BackBuffer(const BackBuffer&) = delete;
+    BackBuffer& operator=(const BackBuffer&) = delete;
+
     void Create(int width, int height);
     void StartDraw();
     void SetPosition(float x, float y) { posX = x, posY = y; }
@@ -200,6 +258,11 @@ public:
 // A radial progress display of one picture.
 class TimerProcess {
 public:
+    TimerProcess() = default;
+    ~TimerProcess() { Free(); }
+    TimerProcess(const TimerProcess&) = delete;
+    TimerProcess& operator=(const TimerProcess&) = delete;
+
     void Load(const char* fileName);
     void Draw(float x, float y, float percentage);
     void Free();

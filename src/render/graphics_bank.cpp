@@ -1,8 +1,11 @@
-#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "platform/file_utils.h"
+#include "platform/image.h"
 #include "platform/log.h"
+#include "platform/texture.h"
 #include "render/graphics.h"
 #include "save/data_file.h"
 #include "shell/globals.h"
@@ -31,12 +34,25 @@ Graphics::Graphics()
       eyeZ(0) {
     memset(slots, 0, sizeof slots);
     memset(numberFonts, 0, sizeof numberFonts);
+    colorProgram = BuildColorProgram();
+    colorUniforms.Lookup(colorProgram);
+    // A fresh program holds zeros, uniColor.a included; start as a finished colour draw leaves it
+    // so that grey and negative draw at full strength from the first one.
+    colorUniforms.Reset(colorProgram);
+    if (colorProgram) colorProgram->setUniform(colorUniforms.alphaKey, 0.0f);
     eyeSprite = pf::Sprite::create("born.png");
     if (eyeSprite) eyeSprite->retain();
     const pf::CameraEye eye = eyeSprite ? eyeSprite->eye() : pf::Sprite::DefaultEye();
     eyeX = eye.x;
     eyeY = eye.y;
     eyeZ = eye.z;
+}
+
+Graphics::~Graphics() {
+    for (int i = 0; i < SPRITE_SLOT_MAX; ++i) UnloadSprite(i);
+    pf::SafeRelease(target);
+    pf::SafeRelease(eyeSprite);
+    pf::SafeRelease(colorProgram);
 }
 
 void Graphics::SetScreenRate() {
@@ -117,7 +133,14 @@ void Graphics::UnloadSprite(int slot) {
     if (slot < 0 || slot >= SPRITE_SLOT_MAX) return;
     SpriteSlot& s = slots[slot];
     if (!s.batch) return;
-    for (int i = 0; i < s.frameCount; ++i) pf::SafeRelease(s.frames[i].sprite);
+    for (int i = 0; i < s.frameCount; ++i) {
+        pf::Sprite* sprite = s.frames[i].sprite;
+        if (!sprite) continue;
+        // A frame of a sheet that is gone is drawn by no parent and carries no children.
+        sprite->removeAllChildren();
+        sprite->removeFromParent();
+        pf::SafeRelease(s.frames[i].sprite);
+    }
     delete[] s.frames;
     s.frames = nullptr;
     s.frameCount = 0;
@@ -135,6 +158,32 @@ pf::Sprite* Graphics::LoadImage(const char* name) {
 
 void Graphics::UnloadImage(pf::Sprite* image) {
     if (image) image->release();
+}
+
+void Graphics::LoadImage_DownLoads(int index, const char* fileName) {
+    if (index < 0 || index >= IMAGE_MAX || !fileName) return;
+    const std::string path = pf::FileUtils::get().writablePath() + fileName;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) return;
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    fclose(file);
+    pf::Image image;
+    if (!pf::DecodeImage(bytes.data(), bytes.size(), &image)) {
+        // Leave the entry as it was: a broken download must not blank a picture on show.
+        pf::Log("graphics: %s is not a picture", fileName);
+        return;
+    }
+    pf::Sprite* sprite = pf::Sprite::createWithTexture(pf::Texture::createWithImage(image));
+    if (!sprite) {
+        pf::Log("graphics: no texture for %s", fileName);
+        return;
+    }
+    sprite->retain();
+    g_Image[index] = sprite;
 }
 
 const SpriteFrame* Graphics::Frame(int slot, int frame) const {
@@ -175,12 +224,4 @@ void Graphics::SetAlignPos(pf::Sprite* sprite, int align) {
                                          {1, 0.5f}, {0, 0},    {0.5f, 0}, {1, 0}};
     if (!sprite || align < 0 || align > 8) return;
     sprite->setAnchorPoint(kAnchors[align][0], kAnchors[align][1]);
-}
-
-void Graphics::CreateNumber(int font, int sheet, int firstFrame, int advance, int valign,
-                            int extraFrame) {
-    if (font < 0 || font >= NUMBER_FONT_MAX) return;
-    numberFonts[font] = {static_cast<int16_t>(sheet), static_cast<int16_t>(firstFrame),
-                         static_cast<int16_t>(advance), static_cast<int16_t>(valign),
-                         static_cast<int16_t>(extraFrame)};
 }

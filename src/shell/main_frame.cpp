@@ -119,9 +119,8 @@ void MainFrame::Frame() {
 
         if (!g_PopupCtrl->isPopCtrl() && g_HttpCtrl->Process() > 0) {
             if (g_ProcState == PROC_GAME) {
-                // Half scale comes with the scaled blits; until then it draws at full size.
                 g_Grp->rotate = g_Util->GetDelay(36, 1, false) * 10;
-                g_Grp->SpriteBlt(6, 0, 320, 729, 0);
+                g_Grp->SpriteBlt3(6, 0, 320, 729, 0.5f, 0.5f);
             } else {
                 dim();
                 g_Grp->rotate = g_Util->GetDelay(36, 1, false) * 10;

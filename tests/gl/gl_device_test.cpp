@@ -32,7 +32,10 @@ class GlDeviceTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { context_ = pf::EglContext::Create(1080, 1920, &error_); }
     static void TearDownTestSuite() { context_.reset(); }
-    void SetUp() override { ASSERT_NE(context_, nullptr) << error_; }
+    void SetUp() override {
+        ASSERT_NE(context_, nullptr) << error_;
+        device().setScissor(false, {});  // a clip outlives frames, so also tests
+    }
 
     pf::GlDevice& device() { return context_->device(); }
 
@@ -284,6 +287,25 @@ TEST_F(GlDeviceTest, ScissorClipsInViewPointsOnALargerFramebuffer) {
     }
 }
 
+TEST_F(GlDeviceTest, AClipLastsIntoTheNextFrameUntilSwitchedOff) {
+    beginPlainFrame(100, 100, kBlack);
+    device().setScissor(true, {0, 0, 50, 100});
+    device().endFrame();
+    beginPlainFrame(100, 100, kBlack);  // the clear ignores the scissor
+    quad(0, 0, 100, 100, kRed);
+    device().endFrame();
+    Picture picture = gltest::Read(device(), 0, "clip-next-frame");
+    EXPECT_TRUE(Near(picture.atPoint(25, 50), kRed));
+    EXPECT_TRUE(Near(picture.atPoint(75, 50), kBlack));
+
+    device().setScissor(false, {});
+    beginPlainFrame(100, 100, kBlack);
+    quad(0, 0, 100, 100, kRed);
+    device().endFrame();
+    picture = gltest::Read(device(), 0, "clip-off");
+    EXPECT_TRUE(Near(picture.atPoint(75, 50), kRed));
+}
+
 TEST_F(GlDeviceTest, TargetPictureKeepsItsTopOnTop) {
     const pf::TargetId target = device().createTarget(64, 32);
     ASSERT_NE(target, 0u);
@@ -380,6 +402,7 @@ TEST_F(GlDeviceTest, BatchesQuadsUntilTheirStateChanges) {
          }},
     };
     for (const Case& c : cases) {
+        device().setScissor(false, {});  // the previous case's clip would outlive its frame
         beginPlainFrame(16, 16, kBlack);
         for (int i = 0; i < 500; ++i) c.draw(i);
         device().endFrame();

@@ -455,10 +455,10 @@ void GlDevice::beginFrame(int framebufferWidth, int framebufferHeight, float vie
     frame_.flipped = false;
     current_ = frame_;
     currentTarget_ = 0;
-    frameScissorOn_ = false;
     bindSurface(frame_);
     setProjection(frame_);
-    applyScissor(ScissorBox{});
+    // A clip lasts across frames until it is switched off; the new view may size it anew.
+    applyScissor(scissorBox(frame_, frameScissorOn_, frameScissor_));
     drawCalls_ = 0;
 }
 

@@ -61,8 +61,8 @@ public:
                   BlendFunc blend) override;
     void drawPrimitive(Primitive kind, const Vertex* vertices, int count, float lineWidth,
                        BlendFunc blend) override;
-    // The scissor resets to off at beginFrame; a target starts without one and endTarget puts
-    // the frame's back.
+    // The frame's scissor lasts across frames until it is switched off; a target starts
+    // without one and endTarget puts the frame's back.
     void setScissor(bool enabled, Rect rect) override;
     void flush() override;
     void endFrame() override;

@@ -1,0 +1,285 @@
+// tamble-bench: a representative game frame drawn through Graphics on headless GL, batched as the
+// device does it and, for comparison, with one draw call per quad.
+//
+// The frame, on a 1080 x 2340 phone (letterbox bars of 124): the background picture, an 11 x 13
+// board of tinted blocks with their numbers, 1000 balls, the launcher and ball count, the head-up
+// display (pause button, score bar, score with commas, coins) and the button bar with three item
+// buttons and their prices. Sheets as the game has them: slot 9 the game sheet (blocks, balls,
+// digit fonts), slot 10 the head-up display, slot 20 the buttons.
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/egl/egl_context.h"
+#include "platform/director.h"
+#include "platform/file_utils.h"
+#include "platform/image.h"
+#include "render/graphics.h"
+#include "shell/globals.h"
+
+namespace {
+
+constexpr int kPhoneW = 1080, kPhoneH = 2340;
+constexpr int kBalls = 1000;
+
+// Forwards to the GL device, counts quads and, when asked, flushes after every quad so that each
+// one costs a draw call of its own.
+class CountingDevice final : public pf::RenderDevice {
+public:
+    CountingDevice(pf::GlDevice& gl, bool flushEachQuad) : gl_(gl), flushEachQuad_(flushEachQuad) {}
+
+    int quadsLastFrame() const { return quadsLastFrame_; }
+
+    pf::TextureId createTexture(int w, int h, const uint8_t* rgba) override {
+        return gl_.createTexture(w, h, rgba);
+    }
+    void destroyTexture(pf::TextureId id) override { gl_.destroyTexture(id); }
+    pf::ProgramId createProgram(const std::string& vs, const std::string& fs,
+                                std::string* error) override {
+        return gl_.createProgram(vs, fs, error);
+    }
+    void bindAttribLocation(pf::ProgramId p, const char* name, int index) override {
+        gl_.bindAttribLocation(p, name, index);
+    }
+    bool linkProgram(pf::ProgramId p, std::string* error) override {
+        return gl_.linkProgram(p, error);
+    }
+    int uniformLocation(pf::ProgramId p, const char* name) override {
+        return gl_.uniformLocation(p, name);
+    }
+    void setUniform(pf::ProgramId p, const pf::UniformValue& v) override { gl_.setUniform(p, v); }
+    void destroyProgram(pf::ProgramId p) override { gl_.destroyProgram(p); }
+    pf::ProgramId textureColorProgram() override { return gl_.textureColorProgram(); }
+    pf::ProgramId colorProgram() override { return gl_.colorProgram(); }
+    void beginFrame(int fw, int fh, float vw, float vh) override {
+        quads_ = 0;
+        gl_.beginFrame(fw, fh, vw, vh);
+    }
+    void clear(pf::Color4F color) override { gl_.clear(color); }
+    void drawQuad(const pf::Vertex corners[4], pf::TextureId texture, pf::ProgramId program,
+                  pf::BlendFunc blend) override {
+        ++quads_;
+        gl_.drawQuad(corners, texture, program, blend);
+        if (flushEachQuad_) gl_.flush();
+    }
+    void drawPrimitive(pf::Primitive kind, const pf::Vertex* vertices, int count, float lineWidth,
+                       pf::BlendFunc blend) override {
+        gl_.drawPrimitive(kind, vertices, count, lineWidth, blend);
+    }
+    void setScissor(bool enabled, pf::Rect rect) override { gl_.setScissor(enabled, rect); }
+    void flush() override { gl_.flush(); }
+    void endFrame() override {
+        gl_.endFrame();
+        quadsLastFrame_ = quads_;
+    }
+    pf::TargetId createTarget(int w, int h) override { return gl_.createTarget(w, h); }
+    pf::TextureId targetTexture(pf::TargetId t) override { return gl_.targetTexture(t); }
+    void destroyTarget(pf::TargetId t) override { gl_.destroyTarget(t); }
+    void beginTarget(pf::TargetId t, pf::Color4F clear) override { gl_.beginTarget(t, clear); }
+    void endTarget() override { gl_.endTarget(); }
+    bool readPixels(pf::TargetId t, std::vector<uint8_t>* rgba, int* w, int* h) override {
+        return gl_.readPixels(t, rgba, w, h);
+    }
+
+private:
+    pf::GlDevice& gl_;
+    bool flushEachQuad_;
+    int quads_ = 0;
+    int quadsLastFrame_ = 0;
+};
+
+std::string MakeTempDir() {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamble-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) return "";
+    return pattern + "/";
+}
+
+void Put16(std::vector<uint8_t>* out, int v) {
+    const auto u = static_cast<uint16_t>(static_cast<int16_t>(v));
+    out->push_back(static_cast<uint8_t>(u >> 8));
+    out->push_back(static_cast<uint8_t>(u & 0xFF));
+}
+
+struct Cell {
+    int w, h, cx, cy;
+};
+
+// A sheet of `count` frames in cells of `cell` pixels, `count` / (side / cell) rows; frame i gets
+// the size and hot spot that `shape` gives it. Colours vary by cell so that the picture is not
+// flat (the same cost as real art).
+bool WriteSheet(const std::string& folder, const char* name, int side, int cell, int count,
+                Cell (*shape)(int)) {
+    pf::Image image;
+    image.width = image.height = side;
+    image.rgba.resize(static_cast<size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            uint8_t* p = &image.rgba[(static_cast<size_t>(y) * side + x) * 4];
+            const int c = (x / cell) * 37 + (y / cell) * 91;
+            p[0] = static_cast<uint8_t>(80 + c % 170);
+            p[1] = static_cast<uint8_t>(60 + (c * 3) % 190);
+            p[2] = static_cast<uint8_t>(90 + (c * 7) % 160);
+            p[3] = (x % cell < 2 || y % cell < 2) ? 0 : 255;
+        }
+    if (!pf::SavePng(folder + name + ".png", image)) return false;
+    std::vector<uint8_t> ani;
+    Put16(&ani, count);
+    const int perRow = side / cell;
+    for (int i = 0; i < count; ++i) {
+        const Cell c = shape(i);
+        ani.push_back(0);
+        for (int v : {(i % perRow) * cell, (i / perRow) * cell, c.w, c.h, c.cx, c.cy})
+            Put16(&ani, v);
+    }
+    FILE* file = fopen((folder + name + ".ani").c_str(), "wb");
+    if (!file) return false;
+    const bool ok = fwrite(ani.data(), 1, ani.size(), file) == ani.size();
+    fclose(file);
+    return ok;
+}
+
+bool IsDigit(int frame) {
+    for (int first : {18, 33, 92}) {
+        if (frame >= first && frame <= first + 10) return true;
+    }
+    return false;
+}
+
+Cell GameFrame(int i) {
+    if (i <= 4) return {56, 56, 0, 0};              // blocks
+    if (IsDigit(i)) return {16, 24, 0, 12};         // digits and commas
+    if (i == 14 || i == 16) return {16, 16, 8, 8};  // balls and the launcher
+    return {48, 48, 24, 24};
+}
+
+Cell HudFrame(int i) {
+    if (i >= 4 && i <= 8) return {60, 20, 30, 10};  // the score bar
+    return {56, 56, 28, 28};
+}
+
+Cell ButtonFrame(int i) {
+    return i == 0 ? Cell{120, 60, 60, 30} : Cell{100, 60, 50, 30};
+}
+
+// One game frame through Graphics, immediate mode as the game screen draws it.
+void DrawGameFrame(Graphics* g, pf::Sprite* background, const float* ballX, const float* ballY) {
+    g->DrawImage(background, 320, 569, 0, 4);
+    for (int row = 0; row < 13; ++row)
+        for (int col = 0; col < 11; ++col) {
+            const int x = 10 + col * 56, y = 130 + row * 56;
+            const int* tint = colorTable[(row + col) % 12];
+            g->SpriteBlt(9, (row * 11 + col) % 5, static_cast<float>(x), static_cast<float>(y),
+                         tint[0], tint[1], tint[2]);
+            g->DrawImageNumber(13, 1 + (row * 37 + col * 11) % 250, x + 28, y + 28, 1);
+        }
+    for (int i = 0; i < kBalls; ++i) g->SpriteBlt(9, 14, ballX[i], ballY[i], 0);
+    g->SpriteBlt(9, 16, 320, 960, 0);
+    g->DrawImageNumber(15, kBalls, 320, 935, 1);
+
+    g->SpriteBlt(10, 0, 600, 60, 0);  // pause button
+    for (int f = 4; f <= 7; ++f) g->SpriteBlt(10, f, 320, 635, 0);
+    g->SpriteBlt4(10, 8, 320, 635, 0, 0, 48, 9, 255, 0, 0, 0);
+    g->SetComma(0, 20);
+    g->DrawImageNumber(2, 1234567, 320, 85, 1);
+    g->SpriteBlt(9, 28, 320, 569, 0);
+    g->DrawImageNumber(1, 98765, 160, 62, 2);
+
+    g->SpriteBlt(20, 0, 320, 1080, 0);  // button bar
+    for (int i = 0; i < 3; ++i) {
+        const int x = 140 + 180 * i;
+        g->SpriteBlt(20, 1 + i, static_cast<float>(x), 1080, 0);
+        g->DrawImageNumber(1, 100 * (i + 1), x, 1100, 255, 0, 0, 0.8f, 0.8f, 1);
+    }
+
+    const int bar = g->screenOffsetY;
+    g->FillRect(0, 0, LOGICAL_WIDTH, bar, 0, 0, 0, 255);
+    g->FillRect(0, LOGICAL_HEIGHT - bar, LOGICAL_WIDTH, bar, 0, 0, 0, 255);
+}
+
+void RunGameFrame(benchmark::State& state, bool batched) {
+    std::string error;
+    auto context = pf::EglContext::Create(kPhoneW, kPhoneH, &error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string folder = MakeTempDir();
+    if (folder.empty() || !WriteSheet(folder, "image", 1024, 64, 160, GameFrame) ||
+        !WriteSheet(folder, "hud", 512, 64, 16, HudFrame) ||
+        !WriteSheet(folder, "bg2", 512, 128, 4, ButtonFrame)) {
+        state.SkipWithError("cannot write the sheets");
+        return;
+    }
+    pf::Image bg;
+    bg.width = LOGICAL_WIDTH;
+    bg.height = LOGICAL_HEIGHT;
+    bg.rgba.assign(static_cast<size_t>(bg.width) * bg.height * 4, 255);
+    for (size_t i = 0; i < bg.rgba.size(); i += 4) bg.rgba[i] = static_cast<uint8_t>(i / 4 % 251);
+    pf::SavePng(folder + "bg_game.png", bg);
+
+    CountingDevice device(context->device(), !batched);
+    pf::Director& director = pf::Director::get();
+    director.setDevice(&device);
+    director.setFrameSize(kPhoneW, kPhoneH);
+    pf::FileUtils::get().setResourceRoot(folder);
+    ResetGlobals();
+    EMUL_WIDTH = kPhoneW;
+    EMUL_HEIGHT = kPhoneH;
+
+    auto* g = new Graphics();
+    g->SetScreenRate();
+    g->LoadSprite(9, "image");
+    g->LoadSprite(10, "hud");
+    g->LoadSprite(20, "bg2");
+    for (int font : {1, 2, 13, 15})
+        g->CreateNumber(font, 9, font == 1 ? 92 : font == 2 ? 33 : 18, -1, -1, -1);
+    pf::Sprite* background = g->LoadImage("bg_game");
+
+    std::vector<float> ballX(kBalls), ballY(kBalls);
+    uint32_t seed = 12345;
+    for (int i = 0; i < kBalls; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        ballX[i] = 20.0f + static_cast<float>(seed >> 8) / (1u << 24) * 600.0f;
+        seed = seed * 1664525u + 1013904223u;
+        ballY[i] = 130.0f + static_cast<float>(seed >> 8) / (1u << 24) * 820.0f;
+    }
+
+    const pf::Size visible = director.visibleSize();
+    for (auto _ : state) {
+        device.beginFrame(kPhoneW, kPhoneH, visible.width, visible.height);
+        device.clear({0, 0, 0, 1});
+        DrawGameFrame(g, background, ballX.data(), ballY.data());
+        device.endFrame();
+        glFinish();  // the frame's cost includes the rasterisation it asked for
+    }
+    state.counters["draw_calls"] = context->device().drawCallsLastFrame();
+    state.counters["quads"] = device.quadsLastFrame();
+    state.SetItemsProcessed(state.iterations());
+
+    g->UnloadImage(background);
+    delete g;
+    pf::AutoreleasePool::get().drain();
+    ResetGlobals();
+    director.reset();
+    director.setDevice(nullptr);
+}
+
+void BM_RenderGameFrame(benchmark::State& state) {
+    RunGameFrame(state, true);
+}
+BENCHMARK(BM_RenderGameFrame)->Unit(benchmark::kMillisecond);
+
+void BM_RenderGameFrameUnbatched(benchmark::State& state) {
+    RunGameFrame(state, false);
+}
+BENCHMARK(BM_RenderGameFrameUnbatched)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "server/server_options.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "server/protocol.h"
+
+namespace tamble {
+
+std::string ServerUsage() {
+    return "usage: tamble-server [--port N] [--listen ADDRESS] [--db FILE]\n"
+           "                     (--cert FILE --key FILE | --insecure-loopback)\n"
+           "                     [--version TEXT]... [--manage-type 0-3] [--message TEXT]\n"
+           "  --port N             TCP port, 0 for any free one (default 8443)\n"
+           "  --listen ADDRESS     address to listen on (default 0.0.0.0)\n"
+           "  --db FILE            SQLite database, made when missing (default tamble-server.db)\n"
+           "  --cert, --key FILE   PEM certificate chain and private key: HTTPS\n"
+           "  --insecure-loopback  plain HTTP on 127.0.0.1 only, instead of HTTPS\n"
+           "  --version TEXT       app version allowed to play, repeatable (default 1.0.5)\n"
+           "  --manage-type N      0 play, 2 notice, 3 maintenance (1: every client updates)\n"
+           "  --message TEXT       text of the notice or maintenance popup\n";
+}
+
+bool ParseServerCommandLine(int argc, const char* const* argv, ServerCommandLine* out,
+                            std::string* error) {
+    ServerCommandLine line;
+    line.listen.address = "0.0.0.0";
+    line.listen.port = 8443;
+    bool addressGiven = false;
+    bool versionGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](std::string* target) {
+            if (i + 1 >= argc) {
+                *error = arg + " needs a value";
+                return false;
+            }
+            *target = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--help" || arg == "-h") {
+            line.help = true;
+        } else if (arg == "--port") {
+            int64_t port = 0;
+            if (!value(&text)) return false;
+            if (!ParseDecimal(text, false, 65535, &port)) {
+                *error = "--port needs a number from 0 to 65535";
+                return false;
+            }
+            line.listen.port = static_cast<int>(port);
+        } else if (arg == "--listen") {
+            if (!value(&line.listen.address)) return false;
+            addressGiven = true;
+        } else if (arg == "--db") {
+            if (!value(&line.dbPath)) return false;
+        } else if (arg == "--cert") {
+            if (!value(&line.listen.certFile)) return false;
+        } else if (arg == "--key") {
+            if (!value(&line.listen.keyFile)) return false;
+        } else if (arg == "--insecure-loopback") {
+            line.insecureLoopback = true;
+        } else if (arg == "--version") {
+            if (!value(&text)) return false;
+            if (!versionGiven) line.game.versions.clear();
+            versionGiven = true;
+            line.game.versions.push_back(text);
+        } else if (arg == "--manage-type") {
+            int64_t type = 0;
+            if (!value(&text)) return false;
+            if (!ParseDecimal(text, false, 3, &type)) {
+                *error = "--manage-type needs 0, 1, 2 or 3";
+                return false;
+            }
+            line.game.manageType = static_cast<int>(type);
+        } else if (arg == "--message") {
+            if (!value(&line.game.message)) return false;
+        } else {
+            *error = "unknown option " + arg;
+            return false;
+        }
+    }
+    if (line.help) {
+        *out = std::move(line);
+        return true;
+    }
+    const bool tls = !line.listen.certFile.empty() || !line.listen.keyFile.empty();
+    if (line.listen.certFile.empty() != line.listen.keyFile.empty()) {
+        *error = "--cert and --key go together";
+        return false;
+    }
+    if (tls && line.insecureLoopback) {
+        *error = "--insecure-loopback and --cert exclude each other";
+        return false;
+    }
+    if (!tls && !line.insecureLoopback) {
+        *error =
+            "HTTPS needs --cert and --key (or --insecure-loopback for plain HTTP on 127.0.0.1)";
+        return false;
+    }
+    if (line.insecureLoopback) {
+        if (addressGiven && line.listen.address != "127.0.0.1") {
+            *error = "--insecure-loopback listens on 127.0.0.1 only";
+            return false;
+        }
+        line.listen.address = "127.0.0.1";
+    }
+    if (const std::string bad = CheckGameConfig(line.game); !bad.empty()) {
+        *error = bad;
+        return false;
+    }
+    *out = std::move(line);
+    return true;
+}
+
+}  // namespace tamble

@@ -1,0 +1,288 @@
+#include "server/sqlite_store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "server/points_rule.h"
+#include "server/server_log.h"
+
+namespace tamble {
+
+namespace {
+
+// Version 1. Later versions add their steps after it, each in the opening transaction.
+const char kSchemaV1[] = R"sql(
+CREATE TABLE players (
+    user_code     INTEGER PRIMARY KEY AUTOINCREMENT,
+    account       TEXT NOT NULL UNIQUE,
+    key_hash      BLOB NOT NULL,
+    game_money    INTEGER NOT NULL DEFAULT 0 CHECK (game_money >= 0),
+    user_data     TEXT NOT NULL DEFAULT '',
+    earned_day    INTEGER NOT NULL DEFAULT 0,
+    earned_today  INTEGER NOT NULL DEFAULT 0 CHECK (earned_today >= 0),
+    created_at    INTEGER NOT NULL,
+    last_login_at INTEGER NOT NULL
+);
+CREATE TABLE registrations (
+    reg_id     TEXT PRIMARY KEY,
+    created_at INTEGER NOT NULL
+) WITHOUT ROWID;
+PRAGMA user_version = 1;
+)sql";
+
+// Resets a statement when the scope ends, so no statement keeps a read open.
+class Reset {
+public:
+    explicit Reset(sqlite3_stmt* statement) : statement_(statement) {}
+    ~Reset() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+    Reset(const Reset&) = delete;
+    Reset& operator=(const Reset&) = delete;
+
+private:
+    sqlite3_stmt* statement_;
+};
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+}
+
+void BindBlob(sqlite3_stmt* statement, int index, const std::string& bytes) {
+    sqlite3_bind_blob(statement, index, bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_TRANSIENT);
+}
+
+std::string ColumnBytes(sqlite3_stmt* statement, int column) {
+    const void* data = sqlite3_column_blob(statement, column);
+    const int size = sqlite3_column_bytes(statement, column);
+    return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size))
+                : std::string();
+}
+
+// Runs a statement that returns no rows.
+bool StepDone(sqlite3_stmt* statement) {
+    Reset reset(statement);
+    return sqlite3_step(statement) == SQLITE_DONE;
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string* error) {
+    if (path != ":memory:") {
+        // SQLite would create it world-readable; its journals take the file's mode.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            *error = "cannot open " + path;
+            return nullptr;
+        }
+        ::close(fd);
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore());
+    if (sqlite3_open_v2(path.c_str(), &store->db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        *error = path + ": " + (store->db_ ? sqlite3_errmsg(store->db_) : "out of memory");
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(store->db_, 1);
+    // Another process (an operator's shell) may hold the file for a moment.
+    sqlite3_busy_timeout(store->db_, 5000);
+
+    sqlite3* db = store->db_;
+    const auto fail = [&](const char* what) {
+        *error = path + ": " + what + ": " + sqlite3_errmsg(db);
+        return nullptr;
+    };
+    if (sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("cannot use it as a database");
+    if (sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("cannot set the sync mode");
+
+    // The schema is read and created in one transaction, so two servers opening a new file
+    // at once cannot both create it.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("cannot lock the database");
+    int version = -1;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    bool ok = true;
+    if (version < 0) {
+        ok = false;
+        *error = path + ": cannot read the schema version: " + sqlite3_errmsg(db);
+    } else if (version > kSchemaVersion) {
+        ok = false;
+        *error = path + ": schema version " + std::to_string(version) +
+                 " is newer than this server's " + std::to_string(kSchemaVersion);
+    } else if (version == 0 &&
+               sqlite3_exec(db, kSchemaV1, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        ok = false;
+        *error = path + ": cannot create the schema: " + sqlite3_errmsg(db);
+    }
+    if (!ok) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return nullptr;
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("cannot store the schema");
+    if (!store->Prepare(error)) return nullptr;
+    return store;
+}
+
+SqliteStore::~SqliteStore() {
+    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, relogin_, newPlayer_, find_,
+                                    readPoints_, writePoints_, addRegistration_})
+        sqlite3_finalize(statement);
+    sqlite3_close(db_);
+}
+
+bool SqliteStore::Prepare(std::string* error) {
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+        // Update first: an upsert would spend an AUTOINCREMENT value on every later login.
+        {&relogin_,
+         "UPDATE players SET key_hash = ?2, last_login_at = ?3 WHERE account = ?1 "
+         "RETURNING user_code, game_money, user_data"},
+        {&newPlayer_,
+         "INSERT INTO players (account, key_hash, created_at, last_login_at) "
+         "VALUES (?1, ?2, ?3, ?3) RETURNING user_code, game_money, user_data"},
+        {&find_, "SELECT game_money, user_data FROM players WHERE user_code = ?1"},
+        {&readPoints_,
+         "SELECT key_hash, game_money, earned_day, earned_today FROM players "
+         "WHERE user_code = ?1"},
+        {&writePoints_,
+         "UPDATE players SET game_money = ?2, earned_day = ?3, earned_today = ?4, "
+         "user_data = ?5 WHERE user_code = ?1"},
+        {&addRegistration_,
+         "INSERT INTO registrations (reg_id, created_at) VALUES (?1, ?2) "
+         "ON CONFLICT (reg_id) DO NOTHING"},
+    };
+    for (const auto& [slot, sql] : statements) {
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr) !=
+            SQLITE_OK) {
+            *error = std::string("cannot prepare a statement: ") + sqlite3_errmsg(db_);
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqliteStore::Fail(const char* what) {
+    ServerLog("store: %s failed: %s", what, sqlite3_errmsg(db_));
+}
+
+StoreStatus SqliteStore::Login(const std::string& account, const std::string& keyHash, int64_t now,
+                               PlayerRecord* player) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!StepDone(begin_)) {
+        Fail("login (begin)");
+        return StoreStatus::kError;
+    }
+    bool ok = false;
+    for (sqlite3_stmt* statement : {relogin_, newPlayer_}) {
+        Reset reset(statement);
+        BindText(statement, 1, account);
+        BindBlob(statement, 2, keyHash);
+        sqlite3_bind_int64(statement, 3, now);
+        const int step = sqlite3_step(statement);
+        if (step == SQLITE_DONE) continue;  // no such account yet
+        if (step != SQLITE_ROW) break;
+        player->userCode = sqlite3_column_int64(statement, 0);
+        player->gameMoney = sqlite3_column_int64(statement, 1);
+        player->userData = ColumnBytes(statement, 2);
+        ok = sqlite3_step(statement) == SQLITE_DONE;
+        break;
+    }
+    if (ok && StepDone(commit_)) return StoreStatus::kOk;
+    Fail("login");
+    if (!sqlite3_get_autocommit(db_)) StepDone(rollback_);
+    return StoreStatus::kError;
+}
+
+StoreStatus SqliteStore::Find(int64_t userCode, PlayerRecord* player) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Reset reset(find_);
+    sqlite3_bind_int64(find_, 1, userCode);
+    const int step = sqlite3_step(find_);
+    if (step == SQLITE_DONE) return StoreStatus::kNotFound;
+    if (step != SQLITE_ROW) {
+        Fail("balance lookup");
+        return StoreStatus::kError;
+    }
+    player->userCode = userCode;
+    player->gameMoney = sqlite3_column_int64(find_, 0);
+    player->userData = ColumnBytes(find_, 1);
+    return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::ApplyPoints(const PointsChange& change, PointsResult* result) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!StepDone(begin_)) {
+        Fail("add points (begin)");
+        return StoreStatus::kError;
+    }
+    const StoreStatus status = ApplyPointsLocked(change, result);
+    if (status == StoreStatus::kOk && StepDone(commit_)) return status;
+    if (status == StoreStatus::kOk) Fail("add points (commit)");
+    // A failed COMMIT may leave the transaction open; this ends it either way.
+    if (!sqlite3_get_autocommit(db_)) StepDone(rollback_);
+    return StoreStatus::kError;
+}
+
+StoreStatus SqliteStore::ApplyPointsLocked(const PointsChange& change, PointsResult* result) {
+    PointsState current;
+    {
+        Reset reset(readPoints_);
+        sqlite3_bind_int64(readPoints_, 1, change.userCode);
+        const int step = sqlite3_step(readPoints_);
+        if (step == SQLITE_DONE) {
+            *result = PointsResult{PointsOutcome::kUnknownUser, 0};
+            return StoreStatus::kOk;
+        }
+        if (step != SQLITE_ROW) {
+            Fail("add points (read)");
+            return StoreStatus::kError;
+        }
+        current.keyHash = ColumnBytes(readPoints_, 0);
+        current.gameMoney = sqlite3_column_int64(readPoints_, 1);
+        current.earnedDay = sqlite3_column_int64(readPoints_, 2);
+        current.earnedToday = sqlite3_column_int64(readPoints_, 3);
+    }
+    const PointsDecision decision = DecidePoints(current, change);
+    if (decision.write) {
+        Reset reset(writePoints_);
+        sqlite3_bind_int64(writePoints_, 1, change.userCode);
+        sqlite3_bind_int64(writePoints_, 2, decision.next.gameMoney);
+        sqlite3_bind_int64(writePoints_, 3, decision.next.earnedDay);
+        sqlite3_bind_int64(writePoints_, 4, decision.next.earnedToday);
+        BindText(writePoints_, 5, change.userData);
+        if (sqlite3_step(writePoints_) != SQLITE_DONE) {
+            Fail("add points (write)");
+            return StoreStatus::kError;
+        }
+    }
+    *result = PointsResult{decision.outcome, decision.next.gameMoney};
+    return StoreStatus::kOk;
+}
+
+StoreStatus SqliteStore::AddRegistration(const std::string& regId, int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Reset reset(addRegistration_);
+    BindText(addRegistration_, 1, regId);
+    sqlite3_bind_int64(addRegistration_, 2, now);
+    if (sqlite3_step(addRegistration_) != SQLITE_DONE) {
+        Fail("push registration");
+        return StoreStatus::kError;
+    }
+    return StoreStatus::kOk;
+}
+
+}  // namespace tamble
