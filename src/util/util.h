@@ -3,6 +3,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+// A broken-down local date: years since 1900 (low 8 bits), month 0..11, day, hour, minute,
+// second.
+struct _TIMERDATA {
+    uint8_t year, month, day, hour, minute, second;
+};
+
+// The text of the last MakeCommaNumber, MakeCurTimeString or MakeCurTimeString2.
+constexpr int COMMA_NUM_BUFF_LEN = 100;
+extern char commanumbuff[COMMA_NUM_BUFF_LEN];
+
+// A list-data text split at ";": field i is fields[i], zero-terminated. Callers start with
+// count 0 and fields null; the slots belong to the record until CUtil::ParseListFree.
+constexpr int LISTDATA_FIELD_LEN = 200;
+struct _LISTDATA {
+    int32_t count;
+    char (*fields)[LISTDATA_FIELD_LEN];
+};
+
+// A point in screen pixels (y grows downwards in the game's coordinates).
+struct Point2D {
+    float x;
+    float y;
+};
 
 class CUtil {
 public:
@@ -32,10 +57,85 @@ public:
     void SetSeed(long long seed);
 
     // --- Motion paths and geometry ---
+    // 1 and the crossing point of segments a-b and c-d in out (ends included), else 0; segments
+    // that only share their first points (a == c) do not cross. 32-bit float arithmetic.
+    static int GetCrossPoint(Point2D a, Point2D b, Point2D c, Point2D d, Point2D* out);
+    // The point at t (0..1) of the cubic curve of control points cp[0..3], or the quadratic
+    // curve of cp[0..2].
+    Point2D PointOnCubicBezier(Point2D* cp, float t);
+    Point2D PointOnCubicBezier3P(Point2D* cp, float t);
+    // n points of the curve, t evenly from 0 to 1, and n facing angles in degrees 0..359 (the
+    // last repeats the one before). out and angles hold n entries.
+    void ComputeBezier(Point2D* cp, int n, Point2D* out, int* angles);
+    void ComputeBezier3P(Point2D* cp, int n, Point2D* out, int* angles);
+    void ComputeBezier3P(Point2D* cp, int n, Point2D* out);
+    // Line paths in whole pixels (Bresenham). path holds max(|dx|, |dy|) + 2 points; count gets
+    // the number stored. The start, then a point every `step` + 1 pixels (the first after
+    // `step`), then the end unless it is last already.
+    void PointMove(Point2D* path, int x0, int y0, int x1, int y1, int step, int* count);
+    // The same without the end point, with the facing angle (angleOffset + 270 added, 0..359)
+    // of each pair of consecutive points.
+    void PointMove(Point2D* path, int* angles, int x0, int y0, int x1, int y1, int step,
+                   int* count);
+    // The same with float angles in 0..360.
+    void PointMove2(Point2D* path, float* angles, int x0, int y0, int x1, int y1, int step,
+                    int* count);
+    // Every pixel after the start up to the end, with the heading of each pair (0..359).
+    void PointMoveScreenOut(Point2D* path, int* angles, int x0, int y0, int x1, int y1,
+                            int unused, int* count);
+    // The first point of the walk (up to 1000 points) on the edge lines x -80 or 720, y 329 or
+    // 809, into out; out is left as it is when the walk meets none.
+    void PointMoveEdge(Point2D* out, int x0, int y0, int x1, int y1, int step);
+    // How many points a walk would store: 1 plus one per `step` pixels of the major axis.
+    void GetPointMoveDist(int x0, int y0, int x1, int y1, int step, int* count);
+    // `count` points on the circle of `radius` around (cx, cy), from `startAngle` degrees on in
+    // steps of `stepAngle`, each with the facing angle of the motion along the circle.
+    void CycleMove(Point2D* path, int* angles, int cx, int cy, int radius, int startAngle,
+                   int stepAngle, int count);
+    // The point at `angle` degrees (0 to the right, 90 down) on the circle.
+    void PointCycle(Point2D* out, int cx, int cy, int radius, int angle);
+    // The same and the facing angle of the motion there (clockwise on screen).
+    void PointCycle(Point2D* out, int* facing, int cx, int cy, int radius, int angle);
+
 
     // --- List data ---
+    // Splits the first len bytes of text (-1: all of it) into fields ended by ";"; bytes after
+    // the last ";" are no field. Fields longer than 199 bytes are cut.
+    void ParseListData(_LISTDATA* list, char* text, int len);
+    // The same with the four-character separator "+e/_".
+    void ParseListData2(_LISTDATA* list, char* text, int len);
+    // Splits the first 1024 bytes of a data file like ParseListData, fields cut at 99 bytes;
+    // a missing file gives 0 fields.
+    void LoadListData(_LISTDATA* list, char* path);
+    // atoi of field index; 0 when there is no such field.
+    int GetParseValue(_LISTDATA* list, int index);
+    void ParseListFree(_LISTDATA* list);
 
     // --- Dates, timers and number text ---
+    // The local date from the clock (_TimeGetTime) into the date fields; returns 0.
+    int GetDate();
+    // The same, and the record filled.
+    void GetDate(_TIMERDATA* out);
+    // Milliseconds to hours, minutes and seconds; a null pointer is skipped.
+    void MakeTimeFormat(unsigned long long ms, int* hours, int* minutes, int* seconds);
+    // Now on the simplified calendar (30-day months, year ignored), seconds.
+    long long MakeCurDatelong();
+    // Recharges since `last` (simplified calendar, s) every `period` s, and the ms to the next.
+    int AccountTicket(long long* remainMs, long long last, long long period);
+    // The same with a period in ms, added to `current` and capped at `maximum` (then the time
+    // left is the whole period).
+    void AccountTicketTimer(int* count, long long* remainMs, unsigned long long last,
+                            unsigned long long periodMs, int current, int maximum);
+    // "05:30" and "01:02:03": each part two digits at least.
+    std::string MakeTimeString(int a, int b);
+    std::string MakeTimeString(int a, int b, int c);
+    // commanumbuff with "03-05 09:07:02" (month 1..12).
+    char* MakeCurTimeString();
+    // commanumbuff with "02_05_09_07_02" (month 0..11), safe in a file name.
+    char* MakeCurTimeString2();
+    // commanumbuff with the value grouped by commas; shorten divides large values and appends
+    // K, M, B or T.
+    char* MakeCommaNumber(long long value, bool shorten);
 
     bool KeyDown(int key) { return false; }
     bool KeyUp(int key) { return true; }

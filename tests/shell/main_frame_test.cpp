@@ -183,12 +183,11 @@ TEST_F(MainFrameTest, ATouchBegunWhileGameServiceWorkIsQueuedIsDroppedButItsMove
     EXPECT_EQ(events[1].what, "out:0");
 }
 
-TEST_F(MainFrameTest, AnOpenPopupTakesTheTouchesFromTheProcess) {
+TEST_F(MainFrameTest, ATouchBegunWhileAPopupIsOpenGoesToThePopupAlone) {
     Start();
-    g_PopupCtrl->popupCount = 1;
+    g_PopupCtrl->Create(POPUP_NOTICE, "", "x", "", 2, 320, 569, 480, 200, 0, 0, 0, 24, 0);
+    ASSERT_TRUE(g_PopupCtrl->isPopCtrl());
     Touch(pf::Director::TouchPhase::kBegan, 10, 1000);
-    Touch(pf::Director::TouchPhase::kMoved, 20, 1000);
-    Touch(pf::Director::TouchPhase::kEnded, 30, 1000);
     EXPECT_TRUE(events.empty());
 }
 
