@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ca-certificates
   clang libclang-rt-14-dev clang-format
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-nanum xvfb xauth
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-nanum xvfb
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libstb-dev libjsoncpp-dev libcurl4-openssl-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev

@@ -8,8 +8,10 @@
 #include <fstream>
 
 #include "backends/host/desktop_host.h"
+#include "backends/host/host_overlay.h"
 #include "backends/http/curl_transport.h"
 #include "backends/http/download_file.h"
+#include "bridge/native_callbacks.h"
 #include "platform/download.h"
 #include "platform/file_utils.h"
 #include "platform/host.h"
@@ -89,6 +91,39 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     host.screenHeight = options.screenHeight;
     host.playerId = Setting(files.writablePath(), "TAMBLE_PLAYER_ID", "player_id");
     host.playerKey = Setting(files.writablePath(), "TAMBLE_PLAYER_KEY", "player_key");
+    const std::string nick = Setting(files.writablePath(), "TAMBLE_PLAYER_NICK", "player_nick");
+    if (!nick.empty()) host.playerNick = nick;
+    const std::string service =
+        Setting(files.writablePath(), "TAMBLE_GAME_SERVICE", "game_service");
+    if (!service.empty() && !pf::ParseGameServiceMode(service, &host.gameService)) {
+        *error = "game_service is succeed, fail or refuse, not " + service;
+        return false;
+    }
+    host.adsAvailable = Setting(files.writablePath(), "TAMBLE_ADS", "ads") != "off";
+    host.openUrls = !headless;
+    host.setClipboard = context->setClipboard;
+    pf::DesktopHostCallbacks& c = host.callbacks;
+    c.SendGooglInfo = [](const std::string& id, const std::string& name) {
+        Native_SendGooglInfo(id.data(), static_cast<int>(id.size()), name.data(),
+                             static_cast<int>(name.size()));
+    };
+    c.SendRankInfo = [](const std::string& text) {
+        Native_SendRankInfo(text.data(), static_cast<int>(text.size()));
+    };
+    c.SendConnectError = Native_SendConnectError;
+    c.LogOutState = Native_LogOutState;
+    c.SetLoadBanner = Native_SetLoadBanner;
+    c.startAD = Native_startAD;
+    c.endAD = Native_endAD;
+    c.SkippAd = Native_SkippAd;
+    c.nativeNotifyFinish = Native_nativeNotifyFinish;
+    // An interstitial covers the game as another app would on a phone.
+    c.enterBackground = [context] {
+        if (context->app) context->app->applicationDidEnterBackground();
+    };
+    c.enterForeground = [context] {
+        if (context->app) context->app->applicationWillEnterForeground();
+    };
     pf::InstallDesktopHost(host);
 
     auto transport = std::make_shared<pf::CurlTransport>();
@@ -113,7 +148,32 @@ bool LaunchApp(AppContext* context, std::string* error) {
         *error = "the application did not start";
         return false;
     }
+    context->overlay = pf::HostOverlay::create();
+    pf::Director::get().runningScene()->addChild(context->overlay, 1000);
     return true;
+}
+
+void DispatchTouches(AppContext& context, pf::Director::TouchPhase phase,
+                     const std::vector<pf::Touch>& touches) {
+    std::vector<pf::Touch> game;
+    for (const pf::Touch& touch : touches) {
+        bool taken = false;
+        if (context.overlay) {
+            switch (phase) {
+                case pf::Director::TouchPhase::kBegan:
+                    taken = context.overlay->touchBegan(touch.location);
+                    break;
+                case pf::Director::TouchPhase::kMoved:
+                    taken = context.overlay->touchMoved(touch.location);
+                    break;
+                default:
+                    taken = context.overlay->touchEnded(touch.location);
+                    break;
+            }
+        }
+        if (!taken) game.push_back(touch);
+    }
+    if (!game.empty()) pf::Director::get().dispatchTouches(phase, game);
 }
 
 void RunPendingCallbacks() {

@@ -2,15 +2,26 @@
 // the application's launch.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "options.h"
+#include "platform/director.h"
 #include "shell/app_delegate.h"
+
+namespace pf {
+class HostOverlay;
+}
 
 struct AppContext {
     std::unique_ptr<AppDelegate> app;
     std::string dataDir;
+    // What the host shows over the game (advertisements, toasts, dialogs); made at launch.
+    pf::HostOverlay* overlay = nullptr;
+    // The window's clipboard, for shared texts; empty headless.
+    std::function<void(const std::string&)> setClipboard;
 };
 
 // Points the file helper at the assets and the writable folder, installs the desktop host and
@@ -21,5 +32,8 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
 bool LaunchApp(AppContext* context, std::string* error);
 // One frame's work outside the scene: host callbacks and HTTP completions.
 void RunPendingCallbacks();
+// Touches in engine points: the host's overlay first, the game's layer for the rest.
+void DispatchTouches(AppContext& context, pf::Director::TouchPhase phase,
+                     const std::vector<pf::Touch>& touches);
 // The folder of the running program, ending with '/'.
 std::string ProgramFolder();

@@ -27,8 +27,8 @@ bool SaveShot(pf::RenderDevice& device, const std::string& path) {
     return pf::SavePng(path, image);
 }
 
-void Deliver(const ScriptEvent& event, AppDelegate& app) {
-    pf::Director& director = pf::Director::get();
+void Deliver(const ScriptEvent& event, AppContext& context) {
+    AppDelegate& app = *context.app;
     switch (event.kind) {
         case ScriptEvent::kDown:
         case ScriptEvent::kMove:
@@ -38,7 +38,7 @@ void Deliver(const ScriptEvent& event, AppDelegate& app) {
                                : event.kind == ScriptEvent::kMove
                                    ? pf::Director::TouchPhase::kMoved
                                    : pf::Director::TouchPhase::kEnded;
-            director.dispatchTouches(phase, {touch});
+            DispatchTouches(context, phase, {touch});
             break;
         }
         case ScriptEvent::kBack:
@@ -93,7 +93,7 @@ int RunHeadless(const AppOptions& options) {
     int failures = 0;
     for (int frame = 0; frame < options.frames && !director.isEnding(); ++frame) {
         for (; next < events.size() && events[next].frame <= frame; ++next)
-            Deliver(events[next], *app.app);
+            Deliver(events[next], app);
         RunPendingCallbacks();
         director.drawScene();
         for (const Shot& shot : options.shots) {

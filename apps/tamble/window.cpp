@@ -22,7 +22,7 @@ namespace {
 // SDL input to the engine: pixels to engine points, then to the scene's layers.
 class InputBridge : public pf::SdlWindow::Handler {
 public:
-    explicit InputBridge(AppDelegate& app) : app_(app) {}
+    explicit InputBridge(AppContext& context) : context_(context), app_(*context.app) {}
 
     void touchesBegan(const Touches& points) override {
         Dispatch(pf::Director::TouchPhase::kBegan, points);
@@ -45,9 +45,10 @@ private:
         touches_.clear();
         for (const auto& [id, pixel] : points)
             touches_.push_back({id, director.convertToGL(pixel.x, pixel.y)});
-        director.dispatchTouches(phase, touches_);
+        DispatchTouches(context_, phase, touches_);
     }
 
+    AppContext& context_;
     AppDelegate& app_;
     std::vector<pf::Touch> touches_;
     bool quit_ = false;
@@ -80,13 +81,14 @@ int RunWindow(const AppOptions& options) {
     pf::UseWallClock();
 
     AppContext app;
+    app.setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     if (!PrepareApp(options, false, &app, &error) || !LaunchApp(&app, &error)) {
         fprintf(stderr, "tamble: %s\n", error.c_str());
         pf::AudioEngine::install(nullptr);
         return 1;
     }
 
-    InputBridge input(*app.app);
+    InputBridge input(app);
     const double interval = director.animationInterval();
     const uint64_t ticksPerFrame =
         static_cast<uint64_t>(interval * static_cast<double>(SDL_GetPerformanceFrequency()));

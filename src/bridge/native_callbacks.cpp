@@ -2,6 +2,7 @@
 
 #include "bridge/jni_ctrl.h"
 #include "platform/director.h"
+#include "save/file_manager.h"
 #include "shell/globals.h"
 #include "shell/process.h"
 #include "util/util.h"
@@ -35,3 +36,27 @@ void Native_nativeNotifyFinish() {
 }
 
 void Native_FinishGame() {}
+
+void Native_UploadAchieve() {
+    if (g_FileManager) g_FileManager->SaveData();
+}
+
+void Native_LogOutState(int result) {
+    if (g_JniCtrl) g_JniCtrl->LogOutState(result);
+}
+
+void Native_SetLoadBanner(int loaded) {
+    if (g_JniCtrl) g_JniCtrl->SetLoadBanner(loaded);
+}
+
+void Native_SendGooglInfo(const char* id, int idLen, const char* name, int nameLen) {
+    if (g_JniCtrl) g_JniCtrl->SendGooglInfo(id, idLen, name, nameLen);
+}
+
+void Native_SendConnectError() {
+    if (g_JniCtrl) g_JniCtrl->SendConnectError();
+}
+
+void Native_SendRankInfo(const char* text, int len) {
+    if (g_JniCtrl) g_JniCtrl->SendRankInfo(text, len);
+}

@@ -1,4 +1,6 @@
-// The host activity's native callbacks. The host calls them on the main thread between frames.
+// The host activity's native callbacks. The host calls them on the main thread between frames;
+// texts arrive as byte arrays with their length and no terminator. Callbacks that need the
+// bridge do nothing before it exists.
 #pragma once
 
 void Native_BackKey();
@@ -9,3 +11,9 @@ void Native_SkippAd();
 void Native_endAD();
 void Native_nativeNotifyFinish();
 void Native_FinishGame();
+void Native_UploadAchieve();
+void Native_LogOutState(int result);
+void Native_SetLoadBanner(int loaded);
+void Native_SendGooglInfo(const char* id, int idLen, const char* name, int nameLen);
+void Native_SendConnectError();
+void Native_SendRankInfo(const char* text, int len);

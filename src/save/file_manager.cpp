@@ -1,5 +1,147 @@
 #include "save/file_manager.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/download.h"
+#include "platform/file_utils.h"
+#include "platform/log.h"
+#include "shell/globals.h"
+
+namespace {
+
+std::string WritableFile(const char* name) {
+    return pf::FileUtils::get().writablePath() + name;
+}
+
+// Names come from outside the save code (the host, the cloud): keep them inside the folder.
+bool IsPlainFileName(const char* name) {
+    if (!name || !*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+    return strchr(name, '/') == nullptr && strchr(name, '\\') == nullptr;
+}
+
+void PutInt32(uint8_t* out, int32_t value) {
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+int32_t GetInt32(const uint8_t* in) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(in[i]) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+void RemoveIfPresent(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return;
+    fclose(f);
+    if (remove(path.c_str()) != 0) pf::Log("save: cannot remove %s", path.c_str());
+}
+
+// The rename itself lives in the folder's entry; without this a power cut may still undo it.
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+// Writes the bytes to path + ".tmp", syncs them and renames the file over path.
+bool ReplaceFile(const std::string& path, const uint8_t* bytes, size_t size) {
+    const std::string temp = path + ".tmp";
+    FILE* f = fopen(temp.c_str(), "wb");
+    if (!f) {
+        pf::Log("save: cannot create %s", temp.c_str());
+        return false;
+    }
+    bool ok = fwrite(bytes, 1, size, f) == size;
+    ok = fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = fclose(f) == 0 && ok;
+    if (!ok) {
+        remove(temp.c_str());
+        pf::Log("save: cannot write %s, the old file is kept", path.c_str());
+        return false;
+    }
+    if (rename(temp.c_str(), path.c_str()) != 0) {
+        remove(temp.c_str());
+        pf::Log("save: cannot replace %s, the old file is kept", path.c_str());
+        return false;
+    }
+    SyncFolder(pf::FileUtils::get().writablePath());
+    return true;
+}
+
+}  // namespace
+
+void CFileManager::SaveData() {
+    uint8_t bytes[SAVE_BYTES_ENGLISH];
+    memcpy(bytes, g_GameOption, OPTION_BYTES);
+    size_t size = OPTION_BYTES;
+    // On Korean phones the server keeps the progress and the coins.
+    if (!g_Korean) {
+        PutInt32(bytes + 3, g_CurPlaySlot);
+        PutInt32(bytes + 7, g_Coin);
+        size = SAVE_BYTES_ENGLISH;
+    }
+    ReplaceFile(WritableFile(SAVE_FILE), bytes, size);
+}
+
 int CFileManager::LoadData() {
+    FILE* f = fopen(WritableFile(SAVE_FILE).c_str(), "rb");
+    if (!f) return 0;
+    uint8_t bytes[SAVE_BYTES_ENGLISH];
+    const size_t got = fread(bytes, 1, sizeof bytes, f);
+    fclose(f);
+    memcpy(g_GameOption, bytes, got < OPTION_BYTES ? got : OPTION_BYTES);
+    if (!g_Korean) {
+        if (got >= 7) g_CurPlaySlot = GetInt32(bytes + 3);
+        if (got >= 11) g_Coin = GetInt32(bytes + 7);
+    }
+    return 1;
+}
+
+void CFileManager::SaveFirst() {
+    uint8_t bytes[4];
+    PutInt32(bytes, 1);
+    ReplaceFile(WritableFile(FIRST_RUN_FILE), bytes, sizeof bytes);
+}
+
+int CFileManager::LoadFirst() {
+    FILE* f = fopen(WritableFile(FIRST_RUN_FILE).c_str(), "rb");
+    if (!f) return 1;
+    fclose(f);
     return 0;
+}
+
+void CFileManager::DeleteSaveFile() {
+    RemoveIfPresent(WritableFile(g_UpLoadFileName[1]));
+}
+
+void CFileManager::DeleteSaveFile(const char* name) {
+    if (!IsPlainFileName(name)) {
+        pf::Log("save: not a file name of the data folder: %s", name ? name : "(null)");
+        return;
+    }
+    RemoveIfPresent(WritableFile(name));
+}
+
+void CFileManager::Delete() {
+    RemoveIfPresent(WritableFile(OLD_APP_FILE));
+}
+
+int CFileManager::DownloadUrl(const char* url, const char* name) {
+    if (!url || !*url || !IsPlainFileName(name)) {
+        pf::Log("download: bad request for %s", name ? name : "(null)");
+        return 1;
+    }
+    std::string error;
+    if (!pf::DownloadFile(url, WritableFile(name), &error))
+        pf::Log("download: %s into %s failed: %s", url, name, error.c_str());
+    return 1;
 }

@@ -86,14 +86,14 @@ TEST_F(HeadlessRun, BadArgumentsAndScriptsFailWithAMessage) {
 // The window path for real, on a virtual X display: the window takes the phone's aspect and
 // its frames carry the same bars.
 TEST_F(HeadlessRun, TheWindowRunsOnAVirtualDisplay) {
-    if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    if (system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
     const std::string shot = dir + "window.png";
     // D-Bus and the X driver that SDL unloads at exit keep allocations that LeakSanitizer
     // reports as ours; the headless runs above check our own code for leaks.
-    const std::string command =
-        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x1024x24' " + kGame +
-        " --frames 10 --shot 9:" + shot + " --screen 1080x2340 --data " + dir +
-        "data >/dev/null 2>&1";
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 sh " +
+                                std::string(TAMBLE_TEST_DATA_DIR) + "/with_xvfb.sh " + kGame +
+                                " --frames 10 --shot 9:" + shot + " --screen 1080x2340 --data " +
+                                dir + "data >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0);
     pf::Image image;
     ASSERT_TRUE(pf::LoadImageFile(shot, &image));
