@@ -1,6 +1,8 @@
 // Whole headless runs of the game program: screenshot size, letterbox bars, touches, replay.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -94,7 +96,14 @@ TEST_F(HeadlessRun, TheWindowRunsOnAVirtualDisplay) {
                                 std::string(TAMBLE_TEST_DATA_DIR) + "/with_xvfb.sh " + kGame +
                                 " --frames 10 --shot 9:" + shot + " --screen 1080x2340 --data " +
                                 dir + "data >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0);
+    // A fresh Xvfb now and then refuses its first client on a busy machine; the game then
+    // reports no display (exit 3), which is its right answer, so that case is tried again.
+    int status = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        status = system(command.c_str());
+        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 3)) break;
+    }
+    ASSERT_EQ(status, 0);
     pf::Image image;
     ASSERT_TRUE(pf::LoadImageFile(shot, &image));
     EXPECT_NEAR(static_cast<double>(image.height) / image.width, 2340.0 / 1080, 0.01);

@@ -1,0 +1,94 @@
+// Plays every stage with the game-play simulator's bot and reports the share cleared and the
+// turns taken. Skipped while the simulator is not built.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kSim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
+const std::string kRes = std::string(TAMBLE_BINARY_DIR) + "/res";
+
+std::string Capture(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    pclose(pipe);
+    return out;
+}
+
+// The value after "key": in a JSON text; empty when absent.
+std::string JsonValue(const std::string& json, const std::string& key) {
+    const size_t at = json.find("\"" + key + "\"");
+    if (at == std::string::npos) return "";
+    size_t i = json.find(':', at);
+    if (i == std::string::npos) return "";
+    ++i;
+    while (i < json.size() && (json[i] == ' ' || json[i] == '"')) ++i;
+    size_t end = i;
+    while (end < json.size() && json[end] != ',' && json[end] != '}' && json[end] != '"' &&
+           json[end] != '\n')
+        ++end;
+    return json.substr(i, end - i);
+}
+
+struct Result {
+    int stage;
+    bool cleared;
+    int turns;
+};
+
+TEST(StageBot, TheBotClearsEveryStageWithTurnsRisingWithTheStage) {
+    struct stat st;
+    if (stat(kSim.c_str(), &st) != 0) GTEST_SKIP() << "tamble-sim is not built";
+    // One simulator a stage, several at a time.
+    std::vector<Result> results(300);
+    std::vector<std::string> outputs(300);
+    std::atomic<int> next{0};
+    std::vector<std::thread> workers;
+    const unsigned threads = std::max(2u, std::min(16u, std::thread::hardware_concurrency()));
+    for (unsigned w = 0; w < threads; ++w)
+        workers.emplace_back([&] {
+            for (int i = next++; i < 300; i = next++)
+                outputs[i] = Capture(kSim + " --bot --stage " + std::to_string(i + 1) + " --res " +
+                                     kRes + " 2>/dev/null");
+        });
+    for (std::thread& t : workers) t.join();
+    for (int i = 0; i < 300; ++i) {
+        const std::string end = JsonValue(outputs[i], "end");
+        const std::string turns = JsonValue(outputs[i], "turns");
+        ASSERT_FALSE(end.empty() || turns.empty()) << "stage " << i + 1 << ": " << outputs[i];
+        results[i] = {i + 1, end == "clear", std::stoi(turns)};
+    }
+    int cleared = 0;
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (const Result& r : results) {
+        cleared += r.cleared;
+        EXPECT_TRUE(r.cleared) << "stage " << r.stage << " not cleared in " << r.turns << " turns";
+        sx += r.stage, sy += r.turns, sxx += double(r.stage) * r.stage;
+        syy += double(r.turns) * r.turns, sxy += double(r.stage) * r.turns;
+    }
+    const double n = results.size();
+    const double corr = (n * sxy - sx * sy) / std::sqrt((n * sxx - sx * sx) * (n * syy - sy * sy));
+    std::printf("bot: %d of 300 stages cleared (%.1f%%); turns by stage correlation %.2f\n",
+                cleared, 100.0 * cleared / n, corr);
+    for (int from = 0; from < 300; from += 30) {
+        double turns = 0;
+        for (int i = from; i < from + 30; ++i) turns += results[i].turns;
+        std::printf("bot: stages %3d-%3d: %.1f turns on average\n", from + 1, from + 30,
+                    turns / 30);
+    }
+    EXPECT_GT(corr, 0.5);
+}
+
+}  // namespace
