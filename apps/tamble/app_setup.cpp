@@ -3,20 +3,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <random>
 
 #include "backends/host/desktop_host.h"
 #include "backends/host/host_overlay.h"
 #include "backends/http/curl_transport.h"
 #include "backends/http/download_file.h"
 #include "bridge/native_callbacks.h"
+#include "net/http_ctrl.h"
 #include "platform/download.h"
 #include "platform/file_utils.h"
 #include "platform/host.h"
 #include "platform/http_client.h"
 #include "platform/log.h"
+#include "server/server.h"
+#include "server/server_log.h"
 
 namespace {
 
@@ -58,6 +63,59 @@ std::string Setting(const std::string& dataDir, const char* env, const char* key
     return SettingFromFile(dataDir + "settings.cfg", key);
 }
 
+// The account the game server knows this machine by when no game-service id is set: the
+// server refuses an empty one. Made once, kept in the writable folder.
+std::string LocalPlayerId(const std::string& writable) {
+    const std::string path = writable + "player.id";
+    std::string id;
+    std::getline(std::ifstream(path), id);
+    if (!id.empty()) return id;
+    std::random_device random;
+    char text[40];
+    snprintf(text, sizeof text, "desktop-%08x%08x%08x", random(), random(), random());
+    id = text;
+    std::ofstream out(path, std::ios::trunc);
+    out << id << "\n";
+    if (!out) pf::Log("cannot keep the player id in %s", path.c_str());
+    return id;
+}
+
+// The game's own server, stopped when the program ends.
+std::unique_ptr<tamble::GameServer>& EmbeddedServer() {
+    static std::unique_ptr<tamble::GameServer> server;
+    return server;
+}
+
+// The game server's address: --server, TAMBLE_SERVER or "server=" in settings.cfg. Without one
+// a Korean game starts its own server on loopback, its database in the writable folder, so that
+// Korean mode works on a fresh machine with no set-up. English games never talk to a server.
+bool SetUpGameServer(const AppOptions& options, const std::string& writable, bool korean,
+                     std::string* error) {
+    const std::string url =
+        options.server.empty() ? Setting(writable, "TAMBLE_SERVER", "server") : options.server;
+    if (!url.empty()) {
+        std::string why;
+        if (CHttpCtrl::SetServerUrl(url, &why)) return true;
+        *error = "game server address refused: " + why;
+        return false;
+    }
+    CHttpCtrl::SetServerUrl("");
+    if (!korean || EmbeddedServer()) return true;
+    tamble::SetServerLogSink([](const std::string& line) { pf::Log("server: %s", line.c_str()); });
+    int port = 0;
+    std::string why;
+    EmbeddedServer() = tamble::StartEmbeddedServer(writable + "players.db", &port, &why);
+    if (!EmbeddedServer()) {
+        // The game still runs; every request then offers the network popup's retry.
+        pf::Log("the game's own server did not start: %s", why.c_str());
+        tamble::SetServerLogSink(nullptr);
+        return true;
+    }
+    CHttpCtrl::SetServerUrl("http://127.0.0.1:" + std::to_string(port));
+    pf::Log("the game's own server listens on 127.0.0.1:%d", port);
+    return true;
+}
+
 }  // namespace
 
 std::string ProgramFolder() {
@@ -91,6 +149,8 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     host.screenHeight = options.screenHeight;
     host.playerId = Setting(files.writablePath(), "TAMBLE_PLAYER_ID", "player_id");
     host.playerKey = Setting(files.writablePath(), "TAMBLE_PLAYER_KEY", "player_key");
+    const bool korean = pf::DesktopLanguageCode(host.language) == "ko";
+    if (korean && host.playerId.empty()) host.playerId = LocalPlayerId(files.writablePath());
     const std::string nick = Setting(files.writablePath(), "TAMBLE_PLAYER_NICK", "player_nick");
     if (!nick.empty()) host.playerNick = nick;
     const std::string service =
@@ -125,6 +185,7 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         if (context->app) context->app->applicationWillEnterForeground();
     };
     pf::InstallDesktopHost(host);
+    if (!SetUpGameServer(options, files.writablePath(), korean, error)) return false;
 
     auto transport = std::make_shared<pf::CurlTransport>();
     const std::string ca = Setting(files.writablePath(), "TAMBLE_CA_FILE", "ca_file");

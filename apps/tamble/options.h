@@ -19,7 +19,7 @@ struct AppOptions {
     int screenHeight = 1920;
     std::string dataDir;      // writable folder; empty: the default
     std::string resourceDir;  // built assets; empty: next to the program
-    std::string server;       // game server endpoint
+    std::string server;       // game server address; empty: settings.cfg, else the own server
     bool seedGiven = false;
     unsigned seed = 0;
     std::string logPath;

@@ -279,10 +279,12 @@ TEST_F(MainFrameTest, PausedLogicStandsStillWhileDrawingAndTheCounterGoOn) {
     EXPECT_EQ(g_ProcTimer, 2);
 
     g_ProcState = PROC_TITLE;
+    g_HttpCtrl->userCode = 7;  // logged in: the balance may be asked for
     app.applicationWillEnterForeground();
     EXPECT_FALSE(g_bPause);
     EXPECT_EQ(events.back(), (Event{"mess:0", MESS_BRIDGE, MESS_BRIDGE_FOREGROUND, 0}));
-    EXPECT_EQ(g_HttpCtrl->checkCoinRequests, 1);  // Korean: the balance is checked
+    ASSERT_EQ(g_HttpCtrl->packetCount, 1);  // the balance is checked
+    EXPECT_STREQ(g_HttpCtrl->packet[0].cmd, "CMD002");
     frame->Frame();
     EXPECT_EQ(process->processes, 1);
 }

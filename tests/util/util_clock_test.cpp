@@ -89,13 +89,15 @@ TEST_F(UtilTest, RandomCursorsWalkTheFirstThousandEntries) {
 
 TEST_F(UtilTest, ResumeClearsThePauseAndAsksForTheBalance) {
     CHttpCtrl http;
-    util.SetResume();  // no server client yet: nothing to ask
+    http.userCode = 7;  // logged in: the balance may be asked for
+    util.SetResume();   // no server client yet: nothing to ask
     g_HttpCtrl = &http;
     util.SetPause();
     EXPECT_TRUE(g_bPause);
     util.SetResume();
     EXPECT_FALSE(g_bPause);
-    EXPECT_EQ(http.checkCoinRequests, 1);
+    ASSERT_EQ(http.packetCount, 1);
+    EXPECT_STREQ(http.packet[0].cmd, "CMD002");
 }
 
 }  // namespace
