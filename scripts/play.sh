@@ -13,10 +13,11 @@ status=0
 "$game" "$@" || status=$?
 if [ "$status" -eq 3 ]; then
   mkdir -p out
-  echo "Running the headless demo instead: 150 frames, screenshots in out/."
-  "$game" --headless --frames 150 --input demo/touches.txt \
-    --shot 30:out/demo-030.png --shot 149:out/demo-149.png "$@"
-  echo "Wrote out/demo-030.png and out/demo-149.png"
+  echo "Running the headless demo instead: a tour of the title's panels, screenshots in out/."
+  "$game" --headless --lang en --frames 381 --input demo/title_tour_en.txt \
+    --shot 40:out/demo-boot.png --shot 106:out/demo-lobby.png --shot 140:out/demo-help.png \
+    --shot 200:out/demo-panel.png --shot 380:out/demo-end.png "$@"
+  echo "Wrote out/demo-boot.png, demo-lobby.png, demo-help.png, demo-panel.png and demo-end.png"
   exit 0
 fi
 exit "$status"

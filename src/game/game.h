@@ -1,22 +1,290 @@
-// CGame: the game screen. Its screens and logic arrive with their own subsystems; until then it
-// only takes part in the process switch.
+// CGame: the game screen (process state 4). One object plays one stage, g_SelectStage, from its
+// intro to its clear or game over.
+//
+// Logical pixels (origin top-left, y down); all timing in frames of 1/30 s, ball motion in
+// sub-steps (10, 18 or 40 a frame). The board is 14 rows by 11 columns of 56-pixel cells with
+// its top-left corner at (14, 143); balls fly between the walls x 14..626, below the ceiling
+// y 143 and down to the launch line y 910.
+//
+// Index, one file a job:
+//   game_board.cpp      board cells, stage maps, new rows, colour ranks, blinking blocks
+//   game_turn.cpp       life, per-frame logic, turn states, touches and messages
+//   game_fire.cpp       aiming guide, firing, ball motion, the launcher, recall and speed
+//   game_collision.cpp  the collision pass: blocks, slopes, items, damage, velocity turns
+//   game_advance.cpp    the board's slide and drop, the danger warning, the empty-board drop
+//   game_effect.cpp     the 300-slot effect table
+//   game_end.cpp        clear, game over, continue, paid items and the pause flag
+//   game_draw.cpp       a plain stand-in picture of the board
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "shell/process.h"
 
 class CGame : public IProcess {
 public:
-    void Draw() override {}
-    void Process() override { ++frames; }
-    void Init() override { ++inits; }
-    void Free() override { ++frees; }
-    void BackKey() override {}
-    void TouchIn(int x, int y, int id) override {}
-    void TouchOut(int x, int y, int id) override {}
-    void TouchMove(int x, int y, int id) override {}
-    void SendMess(int type, int a, int b, int c) override {}
+    // --- Geometry and limits ---
+    static constexpr int ROWS = 14;
+    static constexpr int COLS = 11;
+    static constexpr int CELL = 56;
+    static constexpr int LEFT = 14;  // x of column 0
+    static constexpr int TOP = 143;  // y of row 0
+    static constexpr int BALL_MAX = 1000;
+    static constexpr int EFFECT_MAX = 300;
+    static constexpr int NODE_MAX = 35;
+    static constexpr int MAP_PATH_LEN = 256;
 
-    int frames = 0;
-    int inits = 0;
-    int frees = 0;
+    // Turn states.
+    enum {
+        TURN_READY = 0,
+        TURN_AIM = 1,
+        TURN_VOLLEY = 2,
+        TURN_ADVANCE = 4,
+        TURN_WAIT = 5,
+        TURN_INTRO = 6
+    };
+    // End states.
+    enum { END_PLAYING = 0, END_CLEAR = 1, END_OVER = 3 };
+    // Ball states.
+    enum {
+        BALL_WAITING = 0,
+        BALL_FLYING = 1,
+        BALL_ROLLING = 2,
+        BALL_BACK = 3,
+        BALL_RECALLED = 4,
+        BALL_ROLLING_HOME = 5
+    };
+    // Cell kinds: 1..5 blocks (bounce, hit points), 6..16 items (passed through).
+    enum {
+        KIND_EMPTY = 0,
+        KIND_SQUARE = 1,
+        KIND_TRIANGLE_BL = 2,  // right angle bottom-left: flat bottom and left
+        KIND_TRIANGLE_BR = 3,
+        KIND_TRIANGLE_TL = 4,
+        KIND_TRIANGLE_TR = 5,
+        KIND_EXTRA_BALL = 6,
+        KIND_COLUMN_LASER = 7,
+        KIND_ROW_LASER = 8,
+        KIND_CROSS_LASER = 9,
+        KIND_SHIELD = 10,
+        KIND_DEFLECTOR = 11,
+        KIND_BOMB = 12,
+        KIND_COIN = 13,
+        KIND_INERT_A = 14,
+        KIND_INERT_B = 15,
+        KIND_TRAP = 16,
+    };
+    static constexpr int SUB_DOUBLE_HP = 14;
+    static constexpr int SUB_BLINKING = 15;
+
+    // One board position, and one cell of the loaded map.
+    struct Cell {
+        int32_t hp;
+        int32_t x, y;  // top-left, pixels
+        int16_t kind;
+        int16_t sub;
+        int16_t hidden;     // blinking block passable and faint (1)
+        int16_t blinkAnim;  // 0 idle, 1..25
+        int16_t col, row;
+        int16_t appear;  // fade-in, 0 idle, 1..25
+        int16_t flash;   // hit flash, 0 idle, 1..5
+        int16_t used;    // triggered item, removed at the next advance
+        int16_t colour;  // 0..11 into colorTable
+        int16_t mapIndex;
+    };
+
+    struct Ball {
+        int32_t state;
+        int32_t drawCount;
+        float x, y;
+        float prevX, prevY;
+        float dx, dy;      // pixels per sub-step
+        int32_t lastPass;  // pass that stopped further hits; -2 none
+        int32_t hitFlag;
+        int32_t side;         // 0 top, 1 right, 2 bottom, 3 left, 102..105 slopes; -1 none
+        int32_t floorBounce;  // 0 none, 1 may bounce off the floor once, 2 used
+        int32_t randomized;
+        int32_t bounced;
+        int32_t sideBits;  // 0x0001 top, 0x0010 right, 0x0100 bottom, 0x1000 left
+        int32_t lastCell;  // item cell last triggered; -2 none, -1 after a block bounce
+    };
+
+    struct Effect {
+        int32_t type;  // 0 free
+        int32_t age;
+        float x, y;
+        int32_t p1, p2, p3;
+        float vx, vy;
+    };
+
+    CGame();
+    ~CGame() override = default;
+
+    // --- The process interface ---
+    void Draw() override;
+    void Process() override;
+    void Init() override;
+    void Free() override;
+    void BackKey() override;
+    void TouchIn(int x, int y, int id) override;
+    void TouchOut(int x, int y, int id) override;
+    void TouchMove(int x, int y, int id) override;
+    void SendMess(int type, int a, int b, int c) override;
+    void SetGameButton(bool aiming);
+
+    // --- Board and stage maps ---
+    // Reads "map/<stage>.map" (or mapPath when set), fills the first six rows, colours them.
+    void LoadMap(int stage);
+    // The board moves down a row and the next map row enters row 1.
+    void InsertStageModeInvader(bool initial);
+    // Colours blocks by the rank of their hit points, the strongest darkest.
+    void MakeBlockColorInfo();
+    // End of a volley: blinking blocks of even rows turn passable, of odd rows solid.
+    void SetHideBlock();
+    int GetBlockColor(int col, int row);
+    int GetBlockColor(int index);
+
+    // --- Aiming and firing ---
+    // Rebuilds the aim guide for the touch point; returns the y clamped above the lower limit.
+    int MakeNode(int x, int y);
+    void SetFire(int x, int y);
+    // One motion sub-step of every ball of the volley.
+    void ProcessFire();
+    // Once a frame after the sub-steps: the launcher's slide and the end of the volley.
+    void ProcessShip();
+    // The recall button: every ball flies home.
+    void MakeGetBall();
+    // The speed button: 1, 2, 4 and 4.
+    void SpeedUp();
+
+    // --- Collisions ---
+    // One collision pass over the flying balls, then their velocity turns.
+    void CollisionCheck();
+
+    // --- Block advance ---
+    void ProcessMoveBlock();
+    void CheckWarning();
+    void CheckDrop();
+
+    // --- Effects ---
+    void ClearEffects();
+    // Into the first free slot; false (and nothing stored) when all 300 are taken.
+    bool AddEffect(int type, float x, float y, int p1 = 0, int p2 = 0, int p3 = 0, float vx = 0,
+                   float vy = 0);
+    void ProcessEffect();
+
+    // --- Ends, continue and paid items ---
+    void SetGameClear();
+    void SetGameOver();
+    void AddBall();
+    void AllDemage();
+    void Destroy3Line();
+    void CreatePause();
+    void DestroyPause();
+    void ToggleSound();
+    void UseLightning();
+    void UseExtraBalls();
+    void UsePowerBall();
+    void ContinueWithCoins();
+    void ContinueWithAd();
+    void ContinueGame();
+    void GrantAdReward();
+
+    // 144 <= y < launchY + below: where a touch may aim (below 23 to start, 33 to go on).
+    bool InAimZone(int y, int below) const;
+
+    // --- State. Public so the simulator, the bot and tests can see every field. ---
+    // A map file to read instead of "map/<stage>.map" (absolute or resource-relative); empty
+    // for the stage's own map.
+    char mapPath[MAP_PATH_LEN];
+
+    Cell board[ROWS][COLS];
+    Cell undoBoard[ROWS][COLS];  // the undo snapshot: cleared at load, nothing restores it
+    int undoCharge;
+    std::vector<Cell> mapCells;
+    int mapRows;
+    int startBalls;
+    int targetScore;
+    int mapReserved;  // header value 7
+    int moveMode;
+    int rowsInserted;
+
+    int turnState;
+    int endState;
+    bool pauseOpen;
+    int waitCounter, waitLimit;
+    int pendingAction;  // 0, 44 extra balls, 45 power ball, 51 bottom rows cleared
+    bool buttonsEnabled;
+    int score;
+    int combo;
+    int introScrollY;
+    bool clearSoundPlayed;
+    bool powerBall;
+    int touchId;
+
+    float launchX, launchY;
+    int ballCount;
+    int extraBalls;
+    int volleyCount;
+    int inAir;
+    int launched;
+    int returned;
+    int launchDelay;
+    float ballSpeed;
+    float fireOriginX, fireOriginY;
+    float aimTargetX, aimTargetY;
+    float collectX, collectY;
+    int launcherState;  // 0 none landed, 1 sliding to the collect point, 2 arrived
+    int speedStep;
+    int fastCount;
+    float nodes[NODE_MAX][2];
+    int nodeCount;
+    float nodeStepX, nodeStepY;
+    Ball balls[BALL_MAX];
+
+    int passCounter;
+    // A cell's box grown by the ball's radius, made for the collision pass of boxEpoch.
+    struct CellBox {
+        float x1, y1, x2, y2;
+        int id;          // c + 1 + 9r, to keep a ball from setting an item off twice in a row
+        bool takesPart;  // not a passable blinking block, not in row 0
+        uint32_t epoch;
+    };
+    CellBox passBoxes[ROWS][COLS];
+    uint32_t boxEpoch;  // counts every pass; unlike passCounter it does not come round
+    int advancePhase;   // 0 slide, 1 drop
+    int warningLevel;
+
+    Effect effects[EFFECT_MAX];
+    int effectsUsed;  // slots taken, so a full table refuses at once
+    int effectFree;   // no free slot below this index
+
+private:
+    // Game logic plays sounds only through here: nothing when there is no sound bank.
+    void PlaySound(int number);
+    void AdvanceCellCounters();
+    void EndVolley();
+    void LoadMapFile(const char* path);
+
+    // Collisions.
+    void CollideBall(Ball& b);
+    void MakeBox(int r, int c);
+    // fx, fy: the ball's motion over its last step, taken before this pass moved it.
+    void CollideSquare(Ball& b, Cell& cell, int r, int c, float fx, float fy);
+    void CollideTriangle(Ball& b, Cell& cell, int r, int c, float fx, float fy);
+    bool TopCovered(int r, int c) const;
+    bool RightCovered(int r, int c) const;
+    bool BottomCovered(int r, int c) const;
+    bool LeftCovered(int r, int c) const;
+    void HitBlock(Ball& b, Cell& cell, float hx, float hy, int side, int bit);
+    void TouchItem(Ball& b, Cell& cell, int r, int c);
+    void DamageByItem(Cell& cell, const Ball& b);
+    void DestroyBlock(Cell& cell, float vx, float vy);
+    void ScoreBlock(const Cell& cell);
+    void TurnBall(Ball& b);
+
+    // Block advance.
+    int SlideOf(int row) const;  // +1 right, -1 left, 0 none
+    void CompleteAdvance();
 };

@@ -1,81 +1,140 @@
 #include "shell/logo.h"
 
-#include "platform/label_ttf.h"
+#include <algorithm>
+
+#include "bridge/jni_ctrl.h"
+#include "net/http_ctrl.h"
+#include "platform/director.h"
+#include "platform/host.h"
 #include "render/graphics.h"
 #include "shell/globals.h"
+#include "sound/sound.h"
+#include "ui/popup_ctrl.h"
+#include "util/util.h"
 
-CLogo::CLogo()
-    : frames(0), touchX(-1), touchY(-1), touching(false), title(nullptr), caption(nullptr) {
-    title = pf::LabelTTF::create("Vorel Tamble", "", 72);
-    title->retain();
-    caption = pf::LabelTTF::create("테스트 화면  ·  test card", "", 30);
-    caption->retain();
-}
+int reset = 0;
 
-CLogo::~CLogo() {
-    pf::SafeRelease(title);
-    pf::SafeRelease(caption);
-}
+namespace {
 
-void CLogo::DrawLabel(pf::LabelTTF* label, int x, int y) {
-    label->setPosition(static_cast<float>(x),
-                       static_cast<float>(LOGICAL_HEIGHT - y - g_Grp->screenOffsetY));
-    label->visit();
-}
+struct SheetLoad {
+    int slot;
+    const char* name;
+};
+
+// The resource step's sheets in loading order; slot 17 is the text sheet of the language.
+// Slots 10 and 11 hold the game's score bar and danger pictures.
+constexpr SheetLoad kSheets[] = {
+    {25, "fast"},     {13, "effect"}, {14, "bg_lobby"}, {15, "lobby"},
+    {16, "bg_stage"}, {20, "bg2"},    {10, "ui2"},      {11, "warning"},
+};
+
+struct SoundLoad {
+    int number;
+    const char* name;
+};
+
+constexpr SoundLoad kSounds[] = {
+    {1, "button"},     {2, "shot"},          {3, "ball"},     {4, "bomb"},      {5, "gameover"},
+    {7, "boss_crash"}, {8, "boss_move"},     {6, "clear"},    {9, "coin"},      {10, "coinplus"},
+    {11, "count"},     {13, "invadercrash"}, {14, "laser"},   {15, "lighting"}, {16, "plusball"},
+    {12, "skull"},     {17, "star"},         {18, "warning"},
+};
+
+constexpr int kImageSheet = 9;
+constexpr int kTextSheet = 17;
+constexpr int kLogoImage = 4;
+constexpr int kGameImage = 11;
+
+// Ready answers of the sign-in poll.
+constexpr int kSignedIn = 1;
+constexpr int kSignInFailed = 2;
+
+}  // namespace
+
+CLogo::CLogo() : step(0), startTime(0) {}
 
 void CLogo::Process() {
-    ++frames;
+    if (step < STEP_SIGN_IN || step > STEP_LOADED) {
+        ++step;
+        if (step == STEP_SIGN_IN) {
+            g_Grp->LoadSprite(kImageSheet, "image");
+            startTime = g_Util->_TimeGetTime();
+            if (g_Korean) pf::Host::get().call("googleConnect", "()V");
+        }
+    }
+    if (step == STEP_SIGN_IN) WaitForSignIn();
+    if (step == STEP_LOAD) LoadResources();
+    if (step >= STEP_LOADED && g_Util->_TimeGetTime() - startTime > MIN_SHOW_MS)
+        SetProcess(PROC_TITLE);
 }
 
-void CLogo::Draw() {
-    Graphics* g = g_Grp;
-    if (!g) return;
-    // Background bands, top to bottom.
-    static const int kBands[6][3] = {{38, 30, 74},  {52, 40, 104},  {70, 52, 132},
-                                     {92, 66, 156}, {118, 84, 176}, {150, 108, 196}};
-    const int bandHeight = LOGICAL_HEIGHT / 6 + 1;
-    for (int i = 0; i < 6; ++i)
-        g->FillRect(0, i * bandHeight, LOGICAL_WIDTH, bandHeight, kBands[i][0], kBands[i][1],
-                    kBands[i][2], 255);
-    // A grid every 100 logical pixels, and the logical screen's border.
-    for (int x = 100; x < LOGICAL_WIDTH; x += 100)
-        g->FillRect(x, 0, 1, LOGICAL_HEIGHT, 200, 200, 255, 90);
-    for (int y = 100; y < LOGICAL_HEIGHT; y += 100)
-        g->FillRect(0, y, LOGICAL_WIDTH, 1, 200, 200, 255, 90);
-    g->FillRect(0, 0, LOGICAL_WIDTH, 4, 255, 214, 64, 255);
-    g->FillRect(0, LOGICAL_HEIGHT - 4, LOGICAL_WIDTH, 4, 255, 214, 64, 255);
-    g->FillRect(0, 0, 4, LOGICAL_HEIGHT, 255, 214, 64, 255);
-    g->FillRect(LOGICAL_WIDTH - 4, 0, 4, LOGICAL_HEIGHT, 255, 214, 64, 255);
-    // Twelve block colours in a row, as the board will tint them.
-    for (int i = 0; i < 12; ++i)
-        g->FillRect(32 + i * 48, 520, 44, 44, colorTable[i][0], colorTable[i][1], colorTable[i][2],
-                    255);
-    title->setColor({255, 230, 140});
-    DrawLabel(title, 320, 260);
-    DrawLabel(caption, 320, 340);
-    // A sweep that moves one step a frame, so that a still picture shows the frame it is.
-    const int sweep = (g_ProcTimer * 8) % (LOGICAL_WIDTH - 40);
-    g->FillRect(20 + sweep, 620, 40, 40, 255, 255, 255, 255);
-    if (touchX >= 0) {
-        const int c = touching ? 255 : 120;
-        g->FillRect(touchX - 30, touchY - 2, 60, 4, c, 80, 80, 255);
-        g->FillRect(touchX - 2, touchY - 30, 4, 60, c, 80, 80, 255);
+void CLogo::WaitForSignIn() {
+    if (!g_Korean) {
+        step = STEP_LOAD;
+        return;
+    }
+    const int answer = g_JniCtrl->CheckGoogleLogin();
+    const int polls = reset++;
+    if (answer == kSignInFailed) {
+        SignInFailed();
+    } else if (answer == kSignedIn) {
+        step = STEP_LOAD;
+        g_JniCtrl->GetPhoneInfo();
+    } else if (polls >= SIGN_IN_POLLS_MAX) {
+        SignInFailed();
     }
 }
 
-void CLogo::TouchIn(int x, int y, int) {
-    touchX = x;
-    touchY = y;
-    touching = true;
+void CLogo::SignInFailed() {
+    step = STEP_FAILED;
+    const char* text = g_Korean
+                           ? "  구글 플레이 서비스 로그인에 실패<R>  하였습니다. <R>              "
+                             "게임을 종료합니다."
+                           : "      Google Play Service Login Error <R>                    Exit "
+                             "Game";
+    g_PopupCtrl->Create(POPUP_FATAL, "Google", text, "", CPopupCtrl::LAYOUT_ONE_BUTTON, 320, 569,
+                        480, 200, 255, 255, 255, 24, 0);
 }
 
-void CLogo::TouchMove(int x, int y, int) {
-    touchX = x;
-    touchY = y;
+void CLogo::LoadResources() {
+    startTime = g_Util->_TimeGetTime();
+    g_Grp->LoadSprite(kTextSheet, g_Korean ? "txt_k" : "txt_e");
+    for (const SheetLoad& s : kSheets) g_Grp->LoadSprite(s.slot, s.name);
+    g_Grp->UnloadImage(g_Image[kGameImage]);
+    g_Image[kGameImage] = g_Grp->LoadImage("bg_game");
+    for (const SoundLoad& s : kSounds) g_Sound->Load(s.number, s.name);
+    step = STEP_LOADED;
 }
 
-void CLogo::TouchOut(int x, int y, int) {
-    touchX = x;
-    touchY = y;
-    touching = false;
+void CLogo::Draw() {
+    g_Grp->FillRect(0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 0, 0, 0, 255);
+    // Centred (anchor code 4); fully opaque from step 26 on.
+    g_Grp->DrawImage2(g_Image[kLogoImage], 320, 569, std::min(10 * step, 255), 0, 0, 0, 4);
+}
+
+void CLogo::SendMess(int type, int a, int b, int c) {
+    if (type == MESS_CONTROL) {
+        if (a >= POPUP_BUTTON_FIRST && a <= POPUP_BUTTON_LAST)
+            g_PopupCtrl->Excute(a - POPUP_BUTTON_FIRST);
+        return;
+    }
+    if (type != MESS_POPUP) return;
+    switch (a) {
+        case POPUP_RETRY:
+            g_PopupCtrl->Destroy();
+            g_HttpCtrl->reSendPacket();
+            break;
+        case POPUP_NOTICE:
+            g_PopupCtrl->Destroy();
+            break;
+        case POPUP_UPDATE:
+            g_JniCtrl->OpenSite(STORE_PAGE_URL);
+            pf::Director::get().end();
+            break;
+        case POPUP_FATAL:
+            pf::Director::get().end();
+            break;
+        default:  // a sign-out popup means nothing here
+            break;
+    }
 }

@@ -59,7 +59,26 @@ public:
     // --- Motion paths and geometry ---
     // 1 and the crossing point of segments a-b and c-d in out (ends included), else 0; segments
     // that only share their first points (a == c) do not cross. 32-bit float arithmetic.
-    static int GetCrossPoint(Point2D a, Point2D b, Point2D c, Point2D d, Point2D* out);
+    // Inline: every collision test of the ball flight runs through it.
+    static int GetCrossPoint(Point2D a, Point2D b, Point2D c, Point2D d, Point2D* out) {
+        const float rx = b.x - a.x, ry = b.y - a.y;
+        const float sx = d.x - c.x, sy = d.y - c.y;
+        const float wx = a.x - c.x, wy = a.y - c.y;
+        const float den = rx * sy - ry * sx;
+        if (den == 0.0f) return 0;
+        const float uNum = rx * wy - ry * wx;
+        const float u = uNum / den;
+        if (u > 1.0f || u < 0.0f) return 0;
+        const float tNum = wy * sx - wx * sy;
+        const float t = tNum / den;
+        if (t < 0.0f || t > 1.0f) return 0;
+        if (uNum == 0.0f && tNum == 0.0f) return 0;
+        if (out) {
+            out->x = a.x + rx * t;
+            out->y = a.y + ry * t;
+        }
+        return 1;
+    }
     // The point at t (0..1) of the cubic curve of control points cp[0..3], or the quadratic
     // curve of cp[0..2].
     Point2D PointOnCubicBezier(Point2D* cp, float t);
@@ -81,8 +100,8 @@ public:
     void PointMove2(Point2D* path, float* angles, int x0, int y0, int x1, int y1, int step,
                     int* count);
     // Every pixel after the start up to the end, with the heading of each pair (0..359).
-    void PointMoveScreenOut(Point2D* path, int* angles, int x0, int y0, int x1, int y1,
-                            int unused, int* count);
+    void PointMoveScreenOut(Point2D* path, int* angles, int x0, int y0, int x1, int y1, int unused,
+                            int* count);
     // The first point of the walk (up to 1000 points) on the edge lines x -80 or 720, y 329 or
     // 809, into out; out is left as it is when the walk meets none.
     void PointMoveEdge(Point2D* out, int x0, int y0, int x1, int y1, int step);
@@ -96,7 +115,6 @@ public:
     void PointCycle(Point2D* out, int cx, int cy, int radius, int angle);
     // The same and the facing angle of the motion there (clockwise on screen).
     void PointCycle(Point2D* out, int* facing, int cx, int cy, int radius, int angle);
-
 
     // --- List data ---
     // Splits the first len bytes of text (-1: all of it) into fields ended by ";"; bytes after

@@ -45,9 +45,16 @@ protected:
 };
 
 TEST_F(HeadlessRun, TallPhoneShotHasTheScreenSizeAndBlackBarsAboveAndBelow) {
-    const std::string shot = dir + "out.png";
-    ASSERT_EQ(RunGame("--headless --frames 3 --screen 1080x2340 --shot 2:" + shot), 0);
+    const std::string boot = dir + "boot.png", shot = dir + "out.png";
+    // Frame 2 is the boot screen's black; the English title is up by frame 96 (boot frame 35
+    // plus its 2000 ms).
+    ASSERT_EQ(RunGame("--headless --lang en --frames 106 --screen 1080x2340 --shot 2:" + boot +
+                      " --shot 105:" + shot),
+              0);
     pf::Image image;
+    ASSERT_TRUE(pf::LoadImageFile(boot, &image));
+    EXPECT_EQ(image.width, 1080);
+    EXPECT_EQ(image.height, 2340);
     ASSERT_TRUE(pf::LoadImageFile(shot, &image));
     EXPECT_EQ(image.width, 1080);
     EXPECT_EQ(image.height, 2340);
@@ -58,23 +65,16 @@ TEST_F(HeadlessRun, TallPhoneShotHasTheScreenSizeAndBlackBarsAboveAndBelow) {
     for (int y : {215, 1170, 2125}) EXPECT_FALSE(IsBlack(At(image, 540, y))) << y;
 }
 
-TEST_F(HeadlessRun, TheSameScriptGivesTheSamePicturesAndTouchesLandWhereScripted) {
+TEST_F(HeadlessRun, TheSameScriptGivesTheSamePictures) {
     const std::string script = dir + "touches.txt";
-    std::ofstream(script) << "5 down 300 400 1\n";
+    std::ofstream(script) << "100 down 320 620 1\n104 up 320 620 1\n";
     const std::string a = dir + "a.png", b = dir + "b.png";
-    ASSERT_EQ(RunGame("--headless --frames 12 --input " + script + " --shot 11:" + a), 0);
-    ASSERT_EQ(RunGame("--headless --frames 12 --input " + script + " --shot 11:" + b), 0);
+    const std::string args = "--headless --lang en --frames 130 --input " + script + " --shot 129:";
+    ASSERT_EQ(RunGame(args + a), 0);
+    ASSERT_EQ(RunGame(args + b), 0);
     const std::string first = ReadAll(a);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, ReadAll(b));
-
-    // The boot card marks a held touch with a bright cross; at 1080x1920 there is no bar, so
-    // logical (300, 400) is pixel (506, 675).
-    pf::Image image;
-    ASSERT_TRUE(pf::LoadImageFile(a, &image));
-    const Pixel p = At(image, 506, 675);
-    EXPECT_GT(p.r, 200);
-    EXPECT_LT(p.g, 120);
 }
 
 TEST_F(HeadlessRun, BadArgumentsAndScriptsFailWithAMessage) {

@@ -1,0 +1,30 @@
+// tamble-sim: plays a stage with the game's own logic, no screen and no sound, and prints the
+// outcome as one JSON object; for level design, bots and tests.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sim_options.h"
+#include "simulator.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    SimOptions options;
+    std::string error;
+    if (!ParseSimOptions(args, &options, &error)) {
+        fprintf(stderr, "tamble-sim: %s\n%s", error.c_str(), SimUsageText());
+        return 2;
+    }
+    if (options.help) {
+        fputs(SimUsageText(), stdout);
+        return 0;
+    }
+    Simulator sim;
+    if (!sim.Start(options, &error)) {
+        fprintf(stderr, "tamble-sim: %s\n", error.c_str());
+        return 1;
+    }
+    sim.Run();
+    printf("%s\n", sim.ResultJson().c_str());
+    return 0;
+}

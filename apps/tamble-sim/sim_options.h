@@ -1,0 +1,29 @@
+// Command-line options of the simulator.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct SimShot {
+    int x = 0;
+    int y = 0;
+};
+
+struct SimOptions {
+    int stage = 1;  // g_SelectStage; with --map only the stage number (coins of a clear)
+    bool stageGiven = false;
+    std::string mapFile;      // a map file instead of the resource folder's "map/<stage>.map"
+    std::string resourceDir;  // empty: ../res beside the program
+    std::vector<SimShot> shots;
+    int speed = 1;  // 1, 2 or 4: the speed button pressed after each release
+    bool bot = false;
+    int maxTurns = 500;
+    unsigned seed = 1;
+    std::string tracePath;
+    int recallAfter = 1800;  // frames of a volley before the recall button is pressed
+    bool help = false;
+};
+
+// False with a message in `error` when the arguments are wrong.
+bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options, std::string* error);
+const char* SimUsageText();

@@ -1,0 +1,215 @@
+#include "simulator.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "backends/audio/silent_audio.h"
+#include "bot.h"
+#include "game/game.h"
+#include "game/game_map_format.h"
+#include "platform/audio.h"
+#include "platform/clock.h"
+#include "platform/file_utils.h"
+#include "shell/globals.h"
+#include "shell/process.h"
+#include "sound/sound.h"
+#include "util/util.h"
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+constexpr int64_t kVirtualStartMs = 1767225600000;  // 2026-01-01 00:00 UTC, as headless runs
+constexpr int kAfterRecallFrames = 10000;           // a recalled volley is home long before this
+constexpr int kControlFired = 2;
+constexpr int kSpeedButton = 49;
+constexpr int kRecallButton = 48;
+
+pf::SilentAudio silentAudio;  // outlives the sound bank, which keeps using it to the end
+
+std::string ProgramFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "./";
+    path[n] = '\0';
+    const std::string full(path);
+    return full.substr(0, full.rfind('/') + 1);
+}
+
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return path;
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+void AppendNumber(std::string* out, double v) {
+    char text[32];
+    snprintf(text, sizeof text, "%.9g", v);
+    *out += text;
+}
+
+}  // namespace
+
+Simulator::Simulator() = default;
+
+Simulator::~Simulator() {
+    if (trace_) fclose(trace_);
+    g_Proc = nullptr;
+}
+
+bool Simulator::Start(const SimOptions& options, std::string* error) {
+    options_ = options;
+    pf::FileUtils& files = pf::FileUtils::get();
+    std::string mapPath;
+    if (options.mapFile.empty()) {
+        const std::string res =
+            options.resourceDir.empty() ? ProgramFolder() + "../res" : options.resourceDir;
+        files.setResourceRoot(res);
+        mapPath = files.fullPathForFilename("map/" + std::to_string(options.stage) + ".map");
+    } else {
+        mapPath = Absolute(options.mapFile);
+        if (mapPath.size() >= CGame::MAP_PATH_LEN) {
+            *error = "the map path is longer than " + std::to_string(CGame::MAP_PATH_LEN - 1);
+            return false;
+        }
+    }
+    // The game reads what it is given as it is; a broken map is better told than played.
+    StageMap check;
+    if (!ReadStageMapFile(mapPath, &check, error)) return false;
+
+    if (!options.tracePath.empty()) {
+        trace_ = fopen(options.tracePath.c_str(), "w");
+        if (!trace_) {
+            *error = "cannot write the trace " + options.tracePath;
+            return false;
+        }
+    }
+
+    pf::AudioEngine::install(&silentAudio);
+    pf::UseVirtualClock(kVirtualStartMs);
+    srand(options.seed);
+    g_Util = new CUtil();
+    g_Sound = new Sound();
+    g_SelectStage = options.stage;
+
+    game_ = std::make_unique<CGame>();
+    if (!options.mapFile.empty())
+        snprintf(game_->mapPath, sizeof game_->mapPath, "%s", mapPath.c_str());
+    g_Proc = game_.get();
+    g_ProcState = PROC_GAME;
+    game_->Init();
+    // As at a process switch: the frame that made the game ends by counting itself.
+    g_ProcTimer = g_ProcTimer > 65534 ? 0 : g_ProcTimer + 1;
+    while (game_->turnState == CGame::TURN_INTRO) Frame();
+    return true;
+}
+
+bool Simulator::Playing() const {
+    return game_->endState == CGame::END_PLAYING;
+}
+
+void Simulator::Frame() {
+    game_->Process();
+    g_ProcTimer = g_ProcTimer > 65534 ? 0 : g_ProcTimer + 1;
+    pf::AdvanceVirtualFrame(kFramesPerSecond);
+    ++frames_;
+    if (trace_) TraceFrame();
+}
+
+bool Simulator::Turn(int x, int y) {
+    CGame& g = *game_;
+    if (g.turnState != CGame::TURN_READY) return false;
+    g.TouchIn(x, y, 0);
+    g.TouchOut(x, y, 0);
+    if (g.turnState != CGame::TURN_VOLLEY) return false;
+    ++turns_;
+    for (int s = 1; s < options_.speed; s *= 2)
+        g.SendMess(MESS_CONTROL, kSpeedButton, kControlFired, 0);
+
+    int volleyFrames = 0;
+    int afterRecall = -1;
+    while (g.turnState != CGame::TURN_READY) {
+        Frame();
+        if (g.turnState == CGame::TURN_VOLLEY && afterRecall < 0 &&
+            ++volleyFrames >= options_.recallAfter) {
+            g.SendMess(MESS_CONTROL, kRecallButton, kControlFired, 0);
+            afterRecall = 0;
+        }
+        if (afterRecall >= 0 && ++afterRecall > kAfterRecallFrames) {
+            fprintf(stderr, "tamble-sim: turn %d did not end after its recall\n", turns_);
+            return false;
+        }
+    }
+    return true;
+}
+
+void Simulator::Run() {
+    for (const SimShot& shot : options_.shots) {
+        if (!Playing() || turns_ >= options_.maxTurns) break;
+        if (!Turn(shot.x, shot.y)) {
+            fprintf(stderr, "tamble-sim: no volley from the shot %d,%d\n", shot.x, shot.y);
+            if (game_->turnState != CGame::TURN_READY) return;
+        }
+    }
+    if (!options_.bot) return;
+    Bot bot;
+    while (Playing() && turns_ < options_.maxTurns) {
+        int x = 0, y = 0;
+        bot.ChooseShot(*game_, &x, &y);
+        if (!Turn(x, y)) {
+            fprintf(stderr, "tamble-sim: the bot's shot %d,%d made no volley\n", x, y);
+            return;
+        }
+    }
+}
+
+std::string Simulator::ResultJson() const {
+    // Written by hand to keep the fields in their documented order.
+    const CGame& g = *game_;
+    const char* end = g.endState == CGame::END_CLEAR  ? "clear"
+                      : g.endState == CGame::END_OVER ? "over"
+                                                      : "playing";
+    std::string out = "{\"stage\":" + std::to_string(g_SelectStage) +
+                      ",\"turns\":" + std::to_string(turns_) + ",\"end\":\"" + end +
+                      "\",\"score\":" + std::to_string(g.score) +
+                      ",\"ballCount\":" + std::to_string(g.ballCount) +
+                      ",\"destroyed\":" + std::to_string(g_CurInvader) +
+                      ",\"total\":" + std::to_string(g_TotalInvader) +
+                      ",\"frames\":" + std::to_string(frames_) + ",\"board\":[";
+    for (int r = 0; r < CGame::ROWS; ++r) {
+        out += r ? ",[" : "[";
+        for (int c = 0; c < CGame::COLS; ++c) {
+            const CGame::Cell& cell = g.board[r][c];
+            out += c ? ",[" : "[";
+            out += std::to_string(cell.kind) + "," + std::to_string(cell.hp) + "]";
+        }
+        out += "]";
+    }
+    return out + "]}";
+}
+
+void Simulator::TraceFrame() {
+    const CGame& g = *game_;
+    std::string line = "{\"frame\":" + std::to_string(frames_) +
+                       ",\"turn\":" + std::to_string(g.turnState) +
+                       ",\"end\":" + std::to_string(g.endState) +
+                       ",\"score\":" + std::to_string(g.score) + ",\"launcher\":[";
+    AppendNumber(&line, g.launchX);
+    line += ',';
+    AppendNumber(&line, g.launchY);
+    line += "],\"balls\":[";
+    const int n = g.turnState == CGame::TURN_VOLLEY ? g.volleyCount : 0;
+    for (int i = 0; i < n; ++i) {
+        const CGame::Ball& b = g.balls[i];
+        if (i) line += ',';
+        line += '[';
+        AppendNumber(&line, b.x);
+        line += ',';
+        AppendNumber(&line, b.y);
+        line += ',' + std::to_string(b.state) + ']';
+    }
+    line += "]}\n";
+    fputs(line.c_str(), trace_);
+}

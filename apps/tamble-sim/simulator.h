@@ -1,0 +1,39 @@
+// One simulated stage: the game screen's own CGame run frame by frame with no screen and
+// silent audio, driven by touches in logical coordinates.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "sim_options.h"
+
+class CGame;
+
+class Simulator {
+public:
+    Simulator();
+    ~Simulator();
+
+    // Installs what the game needs (silent audio, the virtual clock, the seed of rand(), the
+    // utilities and the sound bank), loads the stage and plays its intro.
+    bool Start(const SimOptions& options, std::string* error);
+    // Plays out the shots, then the bot when asked for, within the turn limit.
+    void Run();
+    // The result object, one line.
+    std::string ResultJson() const;
+
+private:
+    void Frame();
+    // Aims and releases at (x, y) and runs frames until the game is ready to aim again. False
+    // when the game did not fire (the point lies outside the aim zone).
+    bool Turn(int x, int y);
+    bool Playing() const;
+    void TraceFrame();
+
+    SimOptions options_;
+    std::unique_ptr<CGame> game_;
+    FILE* trace_ = nullptr;
+    int turns_ = 0;
+    long frames_ = 0;
+};

@@ -1,0 +1,309 @@
+// The game screen's life and turn cycle: Init, the per-frame logic by turn state, touch
+// routing and the messages that change the game's state.
+#include <cstring>
+
+#include "game/game.h"
+#include "shell/globals.h"
+#include "sound/sound.h"
+#include "ui/popup_ctrl.h"
+
+namespace {
+
+constexpr int kIntroStart = -784;
+constexpr int kIntroStep = 14;
+constexpr float kLaunchStartX = 320.0f;
+constexpr float kLaunchLineY = 910.0f;
+constexpr int kStartBalls = 20;  // replaced by the map
+constexpr int kLastStage = 300;
+
+// Controls of the game screen and its overlays.
+enum {
+    ID_PAUSE = 13,
+    ID_HOME = 19,
+    ID_RETRY = 20,
+    ID_NEXT = 21,
+    ID_RESUME = 22,
+    ID_SOUND = 28,
+    ID_LIGHTNING = 43,
+    ID_EXTRA_BALLS = 44,
+    ID_POWER_BALL = 45,
+    ID_RECALL = 48,
+    ID_SPEED = 49,
+    ID_CONTINUE_COINS = 51,
+    ID_CONTINUE_AD = 52,
+};
+
+}  // namespace
+
+CGame::CGame()
+    : undoCharge(0),
+      mapRows(0),
+      startBalls(0),
+      targetScore(0),
+      mapReserved(0),
+      moveMode(0),
+      rowsInserted(0),
+      turnState(TURN_READY),
+      endState(END_PLAYING),
+      pauseOpen(false),
+      waitCounter(0),
+      waitLimit(0),
+      pendingAction(0),
+      buttonsEnabled(true),
+      score(0),
+      combo(0),
+      introScrollY(kIntroStart),
+      clearSoundPlayed(false),
+      powerBall(false),
+      touchId(-1),
+      launchX(kLaunchStartX),
+      launchY(kLaunchLineY),
+      ballCount(0),
+      extraBalls(0),
+      volleyCount(0),
+      inAir(0),
+      launched(0),
+      returned(0),
+      launchDelay(0),
+      ballSpeed(2.0f),
+      fireOriginX(0),
+      fireOriginY(0),
+      aimTargetX(0),
+      aimTargetY(0),
+      collectX(0),
+      collectY(0),
+      launcherState(0),
+      speedStep(1),
+      fastCount(0),
+      nodeCount(0),
+      nodeStepX(0),
+      nodeStepY(0),
+      passCounter(0),
+      boxEpoch(0),
+      advancePhase(0),
+      warningLevel(0),
+      effectsUsed(0),
+      effectFree(0) {
+    memset(mapPath, 0, sizeof mapPath);
+    memset(board, 0, sizeof board);
+    memset(undoBoard, 0, sizeof undoBoard);
+    memset(nodes, 0, sizeof nodes);
+    memset(balls, 0, sizeof balls);
+    memset(effects, 0, sizeof effects);
+    memset(passBoxes, 0, sizeof passBoxes);
+}
+
+void CGame::Init() {
+    pauseOpen = false;
+    turnState = TURN_READY;
+    speedStep = 1;
+    nodeCount = 0;
+    launchX = kLaunchStartX;
+    launchY = kLaunchLineY;
+    ballCount = kStartBalls;
+    memset(balls, 0, sizeof balls);
+    volleyCount = 0;
+    ballSpeed = 2.0f;
+    g_bFreeBall = 1;
+    SetGameButton(true);
+
+    ClearEffects();
+    memset(board, 0, sizeof board);
+    rowsInserted = 0;
+    LoadMap(g_SelectStage);
+    introScrollY = kIntroStart;
+    turnState = TURN_INTRO;
+
+    endState = END_PLAYING;
+    extraBalls = 0;
+    pendingAction = 0;
+    combo = 0;
+    score = 0;
+    warningLevel = 0;
+    launchDelay = 0;
+    g_ProcTimer = 0;
+    passCounter = 0;
+    touchId = -1;
+    clearSoundPlayed = false;
+    powerBall = false;
+}
+
+void CGame::Free() {
+    mapCells.clear();
+    mapCells.shrink_to_fit();
+}
+
+void CGame::SetGameButton(bool aiming) {
+    // The item buttons (43, 44, 45) answer while aiming, recall and speed (48, 49) in flight.
+    buttonsEnabled = aiming;
+}
+
+void CGame::PlaySound(int number) {
+    if (g_Sound) g_Sound->Play(number, false);
+}
+
+bool CGame::InAimZone(int y, int below) const {
+    return y >= 144 && static_cast<float>(y) < launchY + static_cast<float>(below);
+}
+
+void CGame::Process() {
+    if (pauseOpen) return;
+
+    switch (turnState) {
+        case TURN_INTRO: {
+            // The frame that reaches the end of the scroll also ends the intro: 4R + 28 frames.
+            const int end = mapRows * CELL - 392;
+            if (introScrollY < end) introScrollY += kIntroStep;
+            if (introScrollY >= end) turnState = TURN_READY;
+            return;
+        }
+        case TURN_VOLLEY: {
+            const int steps = speedStep >= 4 ? 40 : speedStep == 2 ? 18 : 10;
+            for (int i = 0; i < steps && turnState == TURN_VOLLEY; ++i) {
+                ProcessFire();
+                CollisionCheck();
+            }
+            ProcessShip();
+            break;
+        }
+        case TURN_ADVANCE:
+            ProcessMoveBlock();
+            break;
+        case TURN_WAIT:
+            if (++waitCounter < waitLimit) break;
+            turnState = TURN_READY;
+            speedStep = 1;
+            if (pendingAction == 44) {
+                extraBalls = (ballCount + extraBalls) * 60 / 100;
+                pendingAction = 0;
+            } else if (pendingAction == 51) {
+                pendingAction = 0;
+                CheckWarning();
+                if (g_CurInvader < g_TotalInvader) {
+                    CheckDrop();
+                } else {
+                    SetGameClear();
+                }
+            }
+            break;
+        default:
+            break;
+    }
+
+    AdvanceCellCounters();
+    ProcessEffect();
+    if (!clearSoundPlayed && g_CurInvader >= g_TotalInvader) {
+        PlaySound(6);
+        clearSoundPlayed = true;
+    }
+}
+
+void CGame::TouchIn(int x, int y, int id) {
+    if (touchId != -1) return;
+    touchId = id;
+    // Until the screen's control table exists, no control takes a touch: the pause menu, the
+    // intro, the end screens and the advance leave nothing for aiming.
+    if (pauseOpen || turnState == TURN_INTRO || endState != END_PLAYING ||
+        turnState == TURN_ADVANCE)
+        return;
+    if (turnState == TURN_READY && InAimZone(y, 23)) {
+        MakeNode(x, y);
+        turnState = TURN_AIM;
+    }
+}
+
+void CGame::TouchMove(int x, int y, int id) {
+    if (id != touchId) return;
+    if (pauseOpen || endState != END_PLAYING || turnState != TURN_AIM) return;
+    if (InAimZone(y, 33)) {
+        MakeNode(x, y);
+    } else {
+        nodeCount = 0;
+    }
+}
+
+void CGame::TouchOut(int x, int y, int id) {
+    if (id != touchId) return;
+    touchId = -1;
+    if (pauseOpen || endState != END_PLAYING || turnState != TURN_AIM) return;
+    if (InAimZone(y, 33)) {
+        const int aimY = MakeNode(x, y);
+        PlaySound(2);
+        warningLevel = 0;
+        SetFire(x, aimY);
+    } else {
+        turnState = TURN_READY;
+        speedStep = 1;
+    }
+}
+
+void CGame::BackKey() {
+    if (pauseOpen) {
+        DestroyPause();
+    } else if (endState == END_PLAYING) {
+        CreatePause();
+    }
+}
+
+void CGame::SendMess(int type, int a, int b, int c) {
+    if (type == MESS_AD_REWARD) {
+        GrantAdReward();
+        return;
+    }
+    if (type != MESS_CONTROL) return;
+    if (a >= POPUP_BUTTON_FIRST && a <= POPUP_BUTTON_LAST) {
+        if (g_PopupCtrl) g_PopupCtrl->Excute(a - POPUP_BUTTON_FIRST);
+        return;
+    }
+    // A message stands for a press of a control, so it acts only where that control is up.
+    const bool playing = endState == END_PLAYING && !pauseOpen;
+    const bool itemsUp =
+        playing && buttonsEnabled && (turnState == TURN_READY || turnState == TURN_WAIT);
+    const bool flightUp = playing && !buttonsEnabled && turnState == TURN_VOLLEY;
+    const bool menuUp = pauseOpen || endState != END_PLAYING;  // home and retry
+    switch (a) {
+        case ID_PAUSE:
+            if (playing) CreatePause();
+            break;
+        case ID_HOME:
+            if (menuUp) SetProcess(PROC_TITLE);
+            break;
+        case ID_RETRY:
+            if (menuUp) SetProcess(PROC_GAME);
+            break;
+        case ID_NEXT:
+            if (endState != END_CLEAR || pauseOpen) break;
+            if (g_SelectStage < kLastStage) ++g_SelectStage;
+            SetProcess(PROC_GAME);
+            break;
+        case ID_RESUME:
+            if (pauseOpen) DestroyPause();
+            break;
+        case ID_SOUND:
+            if (pauseOpen) ToggleSound();
+            break;
+        case ID_LIGHTNING:
+            if (itemsUp) UseLightning();
+            break;
+        case ID_EXTRA_BALLS:
+            if (itemsUp) UseExtraBalls();
+            break;
+        case ID_POWER_BALL:
+            if (itemsUp) UsePowerBall();
+            break;
+        case ID_RECALL:
+            if (flightUp) MakeGetBall();
+            break;
+        case ID_SPEED:
+            if (flightUp) SpeedUp();
+            break;
+        case ID_CONTINUE_COINS:
+            if (endState == END_OVER) ContinueWithCoins();
+            break;
+        case ID_CONTINUE_AD:
+            if (endState == END_OVER) ContinueWithAd();
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,84 @@
+// The title's messages: control events by id, confirmed popups by kind, and the end of a
+// rewarded advertisement. Every other type and id is ignored.
+#include "bridge/jni_ctrl.h"
+#include "net/http_ctrl.h"
+#include "platform/director.h"
+#include "shell/globals.h"
+#include "title/title.h"
+#include "ui/popup_ctrl.h"
+
+void CTitle::SendMess(int type, int a, int b, int c) {
+    if (type == MESS_AD_REWARD) {
+        GrantAdReward();
+        return;
+    }
+    if (type == MESS_POPUP) {
+        switch (a) {
+            case POPUP_RETRY:
+                g_PopupCtrl->Destroy();
+                g_HttpCtrl->reSendPacket();
+                break;
+            case POPUP_NOTICE:
+                g_PopupCtrl->Destroy();
+                break;
+            case POPUP_UPDATE:
+                g_JniCtrl->OpenSite(STORE_PAGE_URL);
+                pf::Director::get().end();
+                break;
+            case POPUP_SIGNED_OUT:
+            case POPUP_FATAL:
+                pf::Director::get().end();
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    if (type != MESS_CONTROL) return;
+    if (a >= POPUP_BUTTON_FIRST && a <= POPUP_BUTTON_LAST) {
+        g_PopupCtrl->Excute(a - POPUP_BUTTON_FIRST);
+        return;
+    }
+    switch (a) {
+        case ID_PLAY:
+            CreateSelectStage();
+            break;
+        case ID_HELP:
+            CreateHelp();
+            break;
+        case ID_SHOP:
+            CreateShop();
+            break;
+        case ID_SHARE:
+            Share();
+            break;
+        case ID_FREE_COINS:
+        case ID_FREE_COINS_OLD:
+        case ID_SHOP_AD:
+            PlayFreeCoinAd();
+            break;
+        case ID_SOUND:
+            ToggleSound();
+            break;
+        case ID_EXIT_YES:
+            pf::Director::get().end();
+            break;
+        case ID_EXIT_NO:
+            DestroyExit();
+            break;
+        case ID_SHOP_CLOSE:
+            DestroyShop();
+            break;
+        case ID_SELECT_CLOSE:
+            DestroySelectStage();
+            break;
+        case ID_HELP_CLOSE:
+            DestroyHelp();
+            break;
+        case ID_SIGN_OUT:
+            SignOut();
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,174 @@
+// The simulator program: its JSON result, its trace, replay with the same inputs, the bot, and
+// its answers to bad input.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/game_map_format.h"
+#include "support/record_env.h"
+
+namespace {
+
+const std::string kSim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool ParseJson(const std::string& text, Json::Value* out) {
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(text);
+    return Json::parseFromStream(builder, in, out, &errors);
+}
+
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testenv::MakeTempDir();
+        mkdir((dir + "res").c_str(), 0755);
+        mkdir((dir + "res/map").c_str(), 0755);
+        Install(1, "open_field");
+        Install(2, "fortress");
+    }
+    // Writes fixture `name` as stage `stage` of the test's resource folder.
+    void Install(int stage, const std::string& name) {
+        StageMap map;
+        std::string error;
+        const std::string text =
+            ReadAll(std::string(TAMBLE_TEST_DATA_DIR) + "/maps/" + name + ".txt");
+        ASSERT_TRUE(ParseStageMapText(text, &map, &error)) << error;
+        ASSERT_TRUE(WriteStageMapFile(MapPath(stage), map, &error)) << error;
+    }
+    std::string MapPath(int stage) const {
+        return dir + "res/map/" + std::to_string(stage) + ".map";
+    }
+    // Runs the simulator; its exit code, and its standard output in `out`.
+    int Run(const std::string& args, std::string* out = nullptr) {
+        const std::string outPath = dir + "out.json";
+        const std::string command =
+            kSim + " --res " + dir + "res " + args + " > " + outPath + " 2> " + dir + "err.txt";
+        const int status = system(command.c_str());
+        if (out) *out = ReadAll(outPath);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    Json::Value RunJson(const std::string& args) {
+        std::string out;
+        EXPECT_EQ(Run(args, &out), 0) << args << ": " << ReadAll(dir + "err.txt");
+        Json::Value v;
+        EXPECT_TRUE(ParseJson(out, &v)) << out;
+        return v;
+    }
+    std::string dir;
+};
+
+TEST_F(SimTest, AShotPlaysOneTurnAndReportsTheBoard) {
+    const Json::Value v = RunJson("--stage 1 --shot 320,400");
+    EXPECT_EQ(v["stage"].asInt(), 1);
+    EXPECT_EQ(v["turns"].asInt(), 1);
+    EXPECT_EQ(v["end"].asString(), "playing");
+    EXPECT_GT(v["score"].asInt(), 0);
+    EXPECT_GE(v["ballCount"].asInt(), 6);
+    EXPECT_GT(v["destroyed"].asInt(), 0);
+    EXPECT_EQ(v["total"].asInt(), 24);
+    // The intro of 8 rows (60 frames), the volley and the 24-frame advance.
+    EXPECT_GT(v["frames"].asInt(), 60 + 24);
+    ASSERT_EQ(v["board"].size(), 14u);
+    for (const Json::Value& row : v["board"]) {
+        ASSERT_EQ(row.size(), 11u);
+        for (const Json::Value& cell : row) ASSERT_EQ(cell.size(), 2u);
+    }
+    int blocks = 0;
+    for (const Json::Value& row : v["board"]) {
+        for (const Json::Value& cell : row) blocks += cell[0].asInt() >= 1 && cell[0].asInt() <= 5;
+    }
+    EXPECT_GT(blocks, 0);
+
+    const Json::Value none = RunJson("--stage 1 --shot 320,950");
+    EXPECT_EQ(none["turns"].asInt(), 0) << "below the aim zone: no volley";
+    EXPECT_EQ(none["destroyed"].asInt(), 0);
+}
+
+TEST_F(SimTest, TheSameInputsGiveTheSameResultAndTrace) {
+    const std::string args =
+        "--stage 1 --shot 200,500 --shot 500,300 --speed 2 --bot "
+        "--max-turns 6 --seed 7 --trace ";
+    std::string first, second;
+    ASSERT_EQ(Run(args + dir + "a.trace", &first), 0);
+    ASSERT_EQ(Run(args + dir + "b.trace", &second), 0);
+    EXPECT_EQ(first, second);
+    const std::string trace = ReadAll(dir + "a.trace");
+    EXPECT_EQ(trace, ReadAll(dir + "b.trace"));
+
+    Json::Value result;
+    ASSERT_TRUE(ParseJson(first, &result));
+    std::istringstream lines(trace);
+    std::string line;
+    int count = 0, volleyFrames = 0;
+    while (std::getline(lines, line)) {
+        Json::Value f;
+        ASSERT_TRUE(ParseJson(line, &f)) << line;
+        EXPECT_EQ(f["frame"].asInt(), ++count);
+        ASSERT_TRUE(f["launcher"].isArray());
+        if (f["turn"].asInt() == 2) {
+            ++volleyFrames;
+            ASSERT_GT(f["balls"].size(), 0u);
+            EXPECT_EQ(f["balls"][0].size(), 3u) << "x, y and state";
+        }
+    }
+    EXPECT_EQ(count, result["frames"].asInt());
+    EXPECT_GT(volleyFrames, 0);
+}
+
+TEST_F(SimTest, TheBotClearsAnEasyStageAndLosesAnImpossibleOne) {
+    const Json::Value clear = RunJson("--stage 1 --bot --speed 4");
+    EXPECT_EQ(clear["end"].asString(), "clear");
+    EXPECT_EQ(clear["destroyed"].asInt(), clear["total"].asInt());
+
+    const Json::Value over = RunJson("--stage 2 --bot");
+    EXPECT_EQ(over["end"].asString(), "over");
+    EXPECT_LT(over["destroyed"].asInt(), over["total"].asInt());
+
+    const Json::Value limited = RunJson("--stage 2 --bot --max-turns 2");
+    EXPECT_EQ(limited["turns"].asInt(), 2);
+    EXPECT_EQ(limited["end"].asString(), "playing");
+}
+
+TEST_F(SimTest, AMapFileNeedsNoResourceFolder) {
+    const Json::Value v = RunJson("--map " + MapPath(2) + " --stage 9 --shot 320,400");
+    EXPECT_EQ(v["stage"].asInt(), 9);
+    EXPECT_EQ(v["total"].asInt(), 18);
+}
+
+TEST_F(SimTest, BadInputIsRefusedWithAReason) {
+    struct Case {
+        const char* args;
+        int code;
+    };
+    const Case cases[] = {
+        {"", 2},
+        {"--stage", 2},
+        {"--stage 1 --speed 3", 2},
+        {"--stage 1 --shot 12", 2},
+        {"--stage 1 --frobnicate", 2},
+        {"--stage 77", 1},  // no such map
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(Run(c.args, &out), c.code) << c.args;
+        EXPECT_TRUE(out.empty()) << c.args;
+        EXPECT_FALSE(ReadAll(dir + "err.txt").empty()) << c.args;
+    }
+    std::ofstream(dir + "short.map") << "not a map";
+    std::string out;
+    EXPECT_EQ(Run("--map " + dir + "short.map", &out), 1);
+    EXPECT_NE(ReadAll(dir + "err.txt").find("short.map"), std::string::npos);
+}
+
+}  // namespace
