@@ -1,6 +1,4 @@
-// The stage map format, little-endian: 21 int32 of header (0 rows R, 6 start balls, 8 target
-// score), R rows of columns 1 to 9 as (int16 kind, int16 sub, int32 hp), then 1 + R int32 of
-// trailer whose last value is the move mode.
+// A designed stage as the game's map file (src/game/game_map_format.h holds the format).
 #pragma once
 
 #include <cstdint>
@@ -11,7 +9,7 @@
 namespace assets {
 
 std::vector<uint8_t> EncodeMap(const StageDesign& stage);
-// False when the bytes are shorter than their own row count says.
+// False when the bytes are not exactly one map.
 bool DecodeMap(const std::vector<uint8_t>& bytes, StageDesign* stage);
 
 }  // namespace assets
