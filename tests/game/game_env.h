@@ -18,33 +18,11 @@
 #include "platform/audio.h"
 #include "shell/globals.h"
 #include "sound/sound.h"
+#include "support/counting_audio.h"
 #include "support/record_env.h"
 #include "util/util.h"
 
 namespace testenv {
-
-// Counts the effects played, by path; everything else is silent.
-class CountingAudio : public pf::AudioEngine {
-public:
-    void preloadBackgroundMusic(const std::string&) override {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    void pauseBackgroundMusic() override {}
-    void resumeBackgroundMusic() override {}
-    bool isBackgroundMusicPlaying() override { return false; }
-    void setBackgroundMusicVolume(float) override {}
-    void preloadEffect(const std::string&) override {}
-    unsigned playEffect(const std::string& path, bool) override {
-        played.push_back(path);
-        return static_cast<unsigned>(played.size());
-    }
-    void stopEffect(unsigned) override {}
-    void stopAllEffects() override {}
-    void unloadEffect(const std::string&) override {}
-    void setEffectsVolume(float) override {}
-
-    std::vector<std::string> played;
-};
 
 // A stage map from its text form; fails the test on a malformed text.
 inline StageMap MapText(const std::string& text) {

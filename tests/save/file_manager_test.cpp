@@ -21,6 +21,7 @@
 #include "shell/main_frame.h"
 #include "shell/process.h"
 #include "sound/sound.h"
+#include "support/app_singletons.h"
 #include "support/record_env.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"
@@ -256,15 +257,7 @@ protected:
     }
     void Quit() {
         delete g_Proc;
-        delete g_Grp;
-        delete g_Util;
-        delete g_Sound;
-        delete g_Font;
-        delete g_FileManager;
-        delete g_JniCtrl;
-        delete g_HttpCtrl;
-        delete g_PopupCtrl;
-        for (pf::Sprite*& image : g_Image) pf::SafeRelease(image);
+        testenv::DeleteAppSingletons();
         pf::SafeRelease(frame);
         ResetGlobals();
     }

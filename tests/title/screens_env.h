@@ -29,6 +29,7 @@
 #include "shell/logo.h"
 #include "shell/main_frame.h"
 #include "sound/sound.h"
+#include "support/app_singletons.h"
 #include "support/record_env.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"
@@ -145,15 +146,7 @@ protected:
     }
     void TearDown() override {
         delete g_Proc;
-        delete g_Grp;
-        delete g_Util;
-        delete g_Sound;
-        delete g_Font;
-        delete g_FileManager;
-        delete g_JniCtrl;
-        delete g_HttpCtrl;
-        delete g_PopupCtrl;
-        for (pf::Sprite*& image : g_Image) pf::SafeRelease(image);
+        testenv::DeleteAppSingletons();
         pf::SafeRelease(frame);
         ResetGlobals();
         MainFrame::processFactory = MainFrame::CreateProcess;

@@ -9,6 +9,7 @@
 #include "save/file_manager.h"
 #include "shell/main_frame.h"
 #include "sound/sound.h"
+#include "support/app_singletons.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"
 #include "ui/popup_sheets.h"
@@ -35,15 +36,7 @@ protected:
     }
     void TearDown() override {
         g_Proc = nullptr;
-        delete g_Grp;
-        delete g_Util;
-        delete g_Sound;
-        delete g_Font;
-        delete g_FileManager;
-        delete g_JniCtrl;
-        delete g_HttpCtrl;
-        delete g_PopupCtrl;
-        for (pf::Sprite*& image : g_Image) pf::SafeRelease(image);
+        testenv::DeleteAppSingletons();
         if (frame) frame->release();
         ResetGlobals();
         RecordEnv::TearDown();

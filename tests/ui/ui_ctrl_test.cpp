@@ -8,6 +8,7 @@
 
 #include "platform/audio.h"
 #include "sound/sound.h"
+#include "support/counting_audio.h"
 #include "ui/ui_ctrl.h"
 #include "ui/ui_env.h"
 
@@ -19,27 +20,7 @@ constexpr int kSheet = 3;
 const std::vector<testenv::SheetFrame> kFrames = {
     {0, 0, 100, 50, 50, 25}, {0, 0, 20, 20, 0, 0}, {0, 0, 30, 30, 15, 15}};
 
-// Counts the effects asked of the audio engine.
-class CountingAudio : public pf::AudioEngine {
-public:
-    void preloadBackgroundMusic(const std::string&) override {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void stopBackgroundMusic() override {}
-    void pauseBackgroundMusic() override {}
-    void resumeBackgroundMusic() override {}
-    bool isBackgroundMusicPlaying() override { return false; }
-    void setBackgroundMusicVolume(float) override {}
-    void preloadEffect(const std::string&) override {}
-    unsigned playEffect(const std::string& path, bool) override {
-        played.push_back(path);
-        return static_cast<unsigned>(played.size());
-    }
-    void stopEffect(unsigned) override {}
-    void stopAllEffects() override {}
-    void unloadEffect(const std::string&) override {}
-    void setEffectsVolume(float) override {}
-    std::vector<std::string> played;
-};
+using testenv::CountingAudio;
 
 class UiCtrlTest : public testenv::UiEnv {
 protected:
