@@ -214,6 +214,10 @@ private:
     void Shake(float* px, float* py, bool singleAxis) const;
     void Shake(int* px, int* py) const;
     void BltFamily(const SpriteFrame& f, float x, float y, int flags, BltKind kind);
+    // The SpriteBltSize placement: no screen offsets, shake on one axis, top-left corner at
+    // (x - cx, y - cy), scaled and turned by rotate about that corner.
+    void PlaceSizeBlt(pf::Sprite* sprite, const SpriteFrame& f, float x, float y, float sx,
+                      float sy) const;
     // Visits the sprite through colorProgram with the colour mode (mode != 0) and puts the
     // uniforms back.
     void VisitColored(pf::Sprite* sprite, int alpha, int mode, int value, ColorPath path);

@@ -209,14 +209,7 @@ void Graphics::BltSizeColored(int slot, int frame, float x, float y, float sx, f
     const SpriteFrame* f = Frame(slot, frame);
     if (!f) return;
     pf::Sprite* sprite = f->sprite;
-    // No screen offsets: these place in the engine's own frame.
-    float px = x, py = y;
-    Shake(&px, &py, true);
-    sprite->setAnchorPoint(0, 1);
-    sprite->setPosition(px - f->cx, LOGICAL_HEIGHT - (py - f->cy));
-    sprite->setScaleX(sx);
-    sprite->setScaleY(sy);
-    sprite->setRotation(static_cast<float>(rotate));
+    PlaceSizeBlt(sprite, *f, x, y, sx, sy);
     if (r >= 0) sprite->setColor({Byte(r), Byte(g), Byte(b)});
     VisitWithMode(sprite, alpha, mode, value, {true, true, true, false});
     sprite->setColor({255, 255, 255});

@@ -62,18 +62,23 @@ void Graphics::SpriteBlt3(int slot, int frame, float x, float y, float sx, float
     rotate = 0;
 }
 
-void Graphics::SpriteBltSize(int slot, int frame, float x, float y, float sx, float sy) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
+void Graphics::PlaceSizeBlt(pf::Sprite* sprite, const SpriteFrame& f, float x, float y, float sx,
+                            float sy) const {
     // No screen offsets: these place in the engine's own frame.
     float px = x, py = y;
     Shake(&px, &py, true);
     sprite->setAnchorPoint(0, 1);
-    sprite->setPosition(px - f->cx, LOGICAL_HEIGHT - (py - f->cy));
+    sprite->setPosition(px - f.cx, LOGICAL_HEIGHT - (py - f.cy));
     sprite->setScaleX(sx);
     sprite->setScaleY(sy);
     sprite->setRotation(static_cast<float>(rotate));
+}
+
+void Graphics::SpriteBltSize(int slot, int frame, float x, float y, float sx, float sy) {
+    const SpriteFrame* f = Frame(slot, frame);
+    if (!f) return;
+    pf::Sprite* sprite = f->sprite;
+    PlaceSizeBlt(sprite, *f, x, y, sx, sy);
     sprite->setOpacity(255);
     ApplyEye(sprite);
     sprite->visit();
