@@ -4,6 +4,7 @@
 
 #include "game/game.h"
 #include "shell/globals.h"
+#include "shell/popup_answer.h"
 #include "sound/sound.h"
 #include "ui/popup_ctrl.h"
 
@@ -251,10 +252,7 @@ void CGame::SendMess(int type, int a, int b, int c) {
         return;
     }
     if (type != MESS_CONTROL) return;
-    if (a >= POPUP_BUTTON_FIRST && a <= POPUP_BUTTON_LAST) {
-        if (g_PopupCtrl) g_PopupCtrl->Excute(a - POPUP_BUTTON_FIRST);
-        return;
-    }
+    if (ForwardPopupButton(a)) return;
     // A message stands for a press of a control, so it acts only where that control is up.
     const bool playing = endState == END_PLAYING && !pauseOpen;
     const bool itemsUp =

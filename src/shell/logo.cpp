@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "render/graphics.h"
 #include "shell/globals.h"
+#include "shell/popup_answer.h"
 #include "sound/sound.h"
 #include "ui/popup_ctrl.h"
 #include "util/util.h"
@@ -114,27 +115,8 @@ void CLogo::Draw() {
 
 void CLogo::SendMess(int type, int a, int b, int c) {
     if (type == MESS_CONTROL) {
-        if (a >= POPUP_BUTTON_FIRST && a <= POPUP_BUTTON_LAST)
-            g_PopupCtrl->Excute(a - POPUP_BUTTON_FIRST);
-        return;
-    }
-    if (type != MESS_POPUP) return;
-    switch (a) {
-        case POPUP_RETRY:
-            g_PopupCtrl->Destroy();
-            g_HttpCtrl->reSendPacket();
-            break;
-        case POPUP_NOTICE:
-            g_PopupCtrl->Destroy();
-            break;
-        case POPUP_UPDATE:
-            g_JniCtrl->OpenSite(STORE_PAGE_URL);
-            pf::Director::get().end();
-            break;
-        case POPUP_FATAL:
-            pf::Director::get().end();
-            break;
-        default:  // a sign-out popup means nothing here
-            break;
+        ForwardPopupButton(a);
+    } else if (type == MESS_POPUP) {
+        AnswerPopup(a, false);
     }
 }

@@ -4,6 +4,7 @@
 #include "net/http_ctrl.h"
 #include "platform/director.h"
 #include "shell/globals.h"
+#include "shell/popup_answer.h"
 #include "title/title.h"
 #include "ui/popup_ctrl.h"
 
@@ -13,32 +14,11 @@ void CTitle::SendMess(int type, int a, int b, int c) {
         return;
     }
     if (type == MESS_POPUP) {
-        switch (a) {
-            case POPUP_RETRY:
-                g_PopupCtrl->Destroy();
-                g_HttpCtrl->reSendPacket();
-                break;
-            case POPUP_NOTICE:
-                g_PopupCtrl->Destroy();
-                break;
-            case POPUP_UPDATE:
-                g_JniCtrl->OpenSite(STORE_PAGE_URL);
-                pf::Director::get().end();
-                break;
-            case POPUP_SIGNED_OUT:
-            case POPUP_FATAL:
-                pf::Director::get().end();
-                break;
-            default:
-                break;
-        }
+        AnswerPopup(a, true);
         return;
     }
     if (type != MESS_CONTROL) return;
-    if (a >= POPUP_BUTTON_FIRST && a <= POPUP_BUTTON_LAST) {
-        g_PopupCtrl->Excute(a - POPUP_BUTTON_FIRST);
-        return;
-    }
+    if (ForwardPopupButton(a)) return;
     switch (a) {
         case ID_PLAY:
             CreateSelectStage();
