@@ -12,15 +12,18 @@
 //   game_fire.cpp       aiming guide, firing, ball motion, the launcher, recall and speed
 //   game_collision.cpp  the collision pass: blocks, slopes, items, damage, velocity turns
 //   game_advance.cpp    the board's slide and drop, the danger warning, the empty-board drop
-//   game_effect.cpp     the 300-slot effect table
-//   game_end.cpp        clear, game over, continue, paid items and the pause flag
-//   game_draw.cpp       a plain stand-in picture of the board
+//   game_effect.cpp     the 300-slot effect table: adding, ageing, drawing
+//   game_end.cpp        the pause menu, clear, game over, continue and the paid items
+//   game_services.cpp   what the game asks of the bridge, the game server and the save file
+//   game_draw.cpp       the screen's picture: board, intro, balls, head-up display, overlays
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "shell/process.h"
+#include "ui/ui_ctrl.h"
 
 class CGame : public IProcess {
 public:
@@ -77,6 +80,37 @@ public:
     };
     static constexpr int SUB_DOUBLE_HP = 14;
     static constexpr int SUB_BLINKING = 15;
+
+    // Controls of the screen and its overlays.
+    enum {
+        ID_PAUSE = 13,
+        ID_HOME = 19,
+        ID_RETRY = 20,
+        ID_NEXT = 21,
+        ID_RESUME = 22,
+        ID_SOUND = 28,
+        ID_LIGHTNING = 43,
+        ID_EXTRA_BALLS = 44,
+        ID_POWER_BALL = 45,
+        ID_RECALL = 48,
+        ID_SPEED = 49,
+        ID_CONTINUE_COINS = 51,
+        ID_CONTINUE_AD = 52,
+    };
+    // Sprite slots and the loose image the screen draws from.
+    enum {
+        SHEET_IMAGE = 9,
+        SHEET_UI2 = 10,
+        SHEET_WARNING = 11,
+        SHEET_EFFECT = 13,
+        SHEET_TEXT = 17,
+        SHEET_BUTTON_BAR = 20,
+        SHEET_FAST = 25,
+        IMAGE_BACKGROUND = 11,
+    };
+    static constexpr int LAST_STAGE = 300;
+    static constexpr int ITEM_PRICE = 100;
+    static constexpr int CONTINUE_PRICE = 200;
 
     // One board position, and one cell of the loaded map.
     struct Cell {
@@ -173,6 +207,7 @@ public:
     bool AddEffect(int type, float x, float y, int p1 = 0, int p2 = 0, int p3 = 0, float vx = 0,
                    float vy = 0);
     void ProcessEffect();
+    void DrawEffect();
 
     // --- Ends, continue and paid items ---
     void SetGameClear();
@@ -194,7 +229,17 @@ public:
     // 144 <= y < launchY + below: where a touch may aim (below 23 to start, 33 to go on).
     bool InAimZone(int y, int below) const;
 
+    // --- Drawing ---
+    void DrawBlock();
+    void DrawStartShow();
+    void DrawFire();
+    void DrawUI();
+    void DrawGameClear();
+    void DrawGameOver();
+    void DrawPause();
+
     // --- State. Public so the simulator, the bot and tests can see every field. ---
+    CUICtrl ui;  // its controls from Init to Free
     // A map file to read instead of "map/<stage>.map" (absolute or resource-relative); empty
     // for the stage's own map.
     char mapPath[MAP_PATH_LEN];
@@ -263,6 +308,21 @@ public:
 private:
     // Game logic plays sounds only through here: nothing when there is no sound bank.
     void PlaySound(int number);
+    // The bridge, the game server and the save file, only through here: nothing when absent
+    // (the simulator runs without them).
+    void SetBanner(int code);
+    void ShowFullAd();
+    bool FullAdDue() const;
+    void PlayRewardedAd();
+    // Reports a change of the coin balance to the game server (Korean) or saves (elsewhere).
+    void ReportCoins(int amount);
+    void SaveLocal();
+
+    void CreateButton(int id, int sheet, int frame, int x = 320, int y = 569);
+    void DestroyButtons(std::initializer_list<int> ids);
+    // The touch down of an overlay goes to its own buttons only.
+    void TouchButtons(std::initializer_list<int> ids, int x, int y);
+    void ShowPaidExtraBallButton();
     void AdvanceCellCounters();
     void EndVolley();
     void LoadMapFile(const char* path);

@@ -118,6 +118,7 @@ void CGame::CompleteAdvance() {
     InsertStageModeInvader(false);
     MakeBlockColorInfo();
     turnState = TURN_READY;
+    if (g_bFreeBall == 0) ShowPaidExtraBallButton();  // the free use has been spent
     speedStep = 1;
     extraBalls = 0;
     powerBall = false;

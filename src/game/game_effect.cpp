@@ -1,9 +1,13 @@
 // The effect table: 300 short-lived records (breaks, beams, explosions, score pop-ups, flying
-// balls and coins) added by the game logic and aged once a frame. A full table drops new
-// effects; the game goes on the same.
+// balls and coins) added by the game logic, aged once a frame and drawn over the board. A full
+// table drops new effects; the game goes on the same.
+#include <algorithm>
 #include <cstring>
 
 #include "game/game.h"
+#include "render/graphics.h"
+#include "shell/globals.h"
+#include "util/util.h"
 
 namespace {
 
@@ -82,6 +86,55 @@ void CGame::ProcessEffect() {
             e = Effect{};
             --effectsUsed;
             if (i < effectFree) effectFree = i;
+        }
+    }
+}
+
+void CGame::DrawEffect() {
+    Graphics* g = g_Grp;
+    if (!g || !g_Util) return;
+    for (const Effect& e : effects) {
+        const int age = e.age;
+        switch (e.type) {
+            case 2:  // row beam
+                g->SpriteBlt(SHEET_EFFECT, 23 + age, e.x, e.y - 12, 0);
+                break;
+            case 3:  // column beam
+                g->SpriteBlt(SHEET_EFFECT, 28 + age, e.x - 7, e.y - 20, 0);
+                break;
+            case 4:  // a square's break in its colour; triangles vanish
+                if (e.p2 == KIND_SQUARE) {
+                    const int* rgb = colorTable[std::clamp(e.p1, 0, 11)];
+                    g->SpriteBlt(SHEET_EFFECT, 17 + age, e.x, e.y, rgb[0], rgb[1], rgb[2]);
+                }
+                break;
+            case 6:  // bomb
+                g->SpriteBlt(SHEET_EFFECT, 10 + age, e.x, e.y, 0);
+                break;
+            case 9:  // an extra ball on its way to the launcher
+                g->SpriteBlt(SHEET_IMAGE, 15, e.x, e.y, 0);
+                break;
+            case 10:  // a coin turning as it jumps
+                g->SpriteBlt(SHEET_UI2, g_Util->GetDelay(4, 3, false), e.x, e.y, 0);
+                break;
+            case 11:  // trap
+                if (age > 0) g->SpriteBlt(SHEET_EFFECT, age - 1, e.x, e.y, 0);
+                break;
+            case 12: {  // the extra-ball item swells and fades
+                const float scale = 1.0f + 0.05f * static_cast<float>(age);
+                g->SpriteBlt3(SHEET_IMAGE, 5, e.x, e.y, scale, scale, std::max(0, 255 - 10 * age),
+                              0, 0, 0);
+                break;
+            }
+            case 13:  // deflector
+                g->SpriteBlt(SHEET_EFFECT, age / 2 + 34, e.x + 1, e.y - 1, 0);
+                break;
+            case 14:  // score
+                g->DrawImageNumber(15, e.p2, static_cast<int>(e.x + 28), static_cast<int>(e.y + 28),
+                                   1, std::min(10 * e.p3, 255));
+                break;
+            default:
+                break;
         }
     }
 }

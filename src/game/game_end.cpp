@@ -1,18 +1,21 @@
-// The logic of the game screen's overlays: stage clear and game over, the continue that clears
-// the three bottom rows, the paid items (lightning, extra balls, power ball) and the pause
-// flag. Their controls, pictures, advertisements, saves and server reports belong to the
-// overlays themselves.
+// The game screen's overlays and paid helpers: the pause menu, the clear and game-over screens
+// with their buttons, the continue that clears the three bottom rows, and the lightning, extra
+// balls and power ball.
+//
+// Every report to the game server carries the coins spent since the one before (g_UseCoin, set
+// back to 0 once reported), so that each coin spent is charged exactly once.
 #include <algorithm>
 
+#include "bridge/jni_ctrl.h"
 #include "game/game.h"
 #include "shell/globals.h"
 #include "sound/sound.h"
 
 namespace {
 
-constexpr int kItemPrice = 100;
-constexpr int kContinuePrice = 200;
 constexpr int kFlyingBalls = 20;
+constexpr int kEndY = 619;     // the clear screen's panel and buttons are placed from here
+constexpr int kEnd300X = 385;  // stage 300's two buttons share the three's space
 
 bool IsBlock(int kind) {
     return kind >= CGame::KIND_SQUARE && kind <= CGame::KIND_TRIANGLE_TR;
@@ -27,52 +30,118 @@ bool Spend(int coins) {
 
 }  // namespace
 
+// --- Buttons ---
+
+void CGame::CreateButton(int id, int sheet, int frame, int x, int y) {
+    ui.Create(UI_BUTTON, id, x, y, -1, -1);
+    ui.SetImage(id, sheet, frame);
+}
+
+void CGame::DestroyButtons(std::initializer_list<int> ids) {
+    for (int id : ids) ui.Destroy(id);
+}
+
+void CGame::TouchButtons(std::initializer_list<int> ids, int x, int y) {
+    for (int id : ids) ui.TouchIn(id, x, y);
+}
+
+void CGame::ShowPaidExtraBallButton() {
+    ui.Destroy(ID_EXTRA_BALLS);
+    CreateButton(ID_EXTRA_BALLS, SHEET_IMAGE, 31);
+    ui.SetSecondImage(ID_EXTRA_BALLS, SHEET_TEXT, 1);
+    ui.SetEnable(ID_EXTRA_BALLS, buttonsEnabled ? 1 : 0);
+}
+
+// --- Pause menu ---
+
+void CGame::CreatePause() {
+    pauseOpen = true;
+    SetBanner(CJniCtrl::AD_BANNER_MENU);
+    CreateButton(ID_HOME, SHEET_IMAGE, 69);
+    CreateButton(ID_RETRY, SHEET_IMAGE, 71);
+    CreateButton(ID_RESUME, SHEET_IMAGE, 70);
+    CreateButton(ID_SOUND, SHEET_IMAGE, g_GameOption[0] == 1 ? 72 : 73);
+    if (g_Sound) g_Sound->Stop(0);
+}
+
+void CGame::DestroyPause() {
+    pauseOpen = false;
+    SetBanner(CJniCtrl::AD_BANNER_SHOW);
+    DestroyButtons({ID_HOME, ID_RETRY, ID_RESUME, ID_SOUND});
+    if (g_Sound) g_Sound->Play(0, true);
+}
+
+void CGame::ToggleSound() {
+    // The music stays stopped while the menu is up either way.
+    g_GameOption[0] = g_GameOption[0] == 1 ? 0 : 1;
+    ui.SetImage(ID_SOUND, SHEET_IMAGE, g_GameOption[0] == 1 ? 72 : 73);
+    SaveLocal();
+}
+
+// --- End screens ---
+
 void CGame::SetGameClear() {
     if (endState == END_CLEAR) return;
     endState = END_CLEAR;
+    if (g_SelectStage >= LAST_STAGE) {
+        CreateButton(ID_HOME, SHEET_UI2, 100, kEnd300X, kEndY);
+        CreateButton(ID_RETRY, SHEET_UI2, 101, kEnd300X, kEndY);
+    } else {
+        CreateButton(ID_HOME, SHEET_IMAGE, 57, 320, kEndY);
+        CreateButton(ID_RETRY, SHEET_IMAGE, 59, 320, kEndY);
+        CreateButton(ID_NEXT, SHEET_IMAGE, 58, 320, kEndY);
+    }
     g_CurPlaySlot = std::max(g_CurPlaySlot, g_SelectStage);
     g_Coin += g_SelectStage;  // the stage number in coins
     g_GetCoin = g_SelectStage - g_UseCoin;
+    ReportCoins(g_GetCoin);
+    if (g_Korean) g_UseCoin = 0;
     PlaySound(6);
 }
 
 void CGame::SetGameOver() {
     endState = END_OVER;
+    if (!g_Korean) {
+        SaveLocal();
+    } else if (g_UseCoin != 0) {
+        ReportCoins(-g_UseCoin);
+        g_UseCoin = 0;
+    }
+    CreateButton(ID_HOME, SHEET_IMAGE, 63);
+    CreateButton(ID_RETRY, SHEET_IMAGE, 65);
+    CreateButton(ID_CONTINUE_COINS, SHEET_IMAGE, 64);
+    CreateButton(ID_CONTINUE_AD, SHEET_IMAGE, 151);
+    ui.SetSecondImage(ID_CONTINUE_COINS, SHEET_TEXT, 6);
+    ui.SetSecondImage(ID_CONTINUE_AD, SHEET_TEXT, 21);
     PlaySound(5);
 }
 
-void CGame::AddBall() {
-    const int lx = static_cast<int>(launchX);
-    const int ly = static_cast<int>(launchY);
-    for (int i = 0; i < kFlyingBalls; ++i) {
-        const float vx = static_cast<float>((lx - 32 * i) / 10);
-        const float vy = static_cast<float>((ly - TOP) / 10);
-        AddEffect(9, static_cast<float>(32 * i), static_cast<float>(TOP), 0, 0, 0, vx, vy);
-    }
-    turnState = TURN_WAIT;
-    waitCounter = 0;
-    waitLimit = 30;
-    pendingAction = 44;
-    PlaySound(16);
+void CGame::ContinueWithCoins() {
+    if (!Spend(CONTINUE_PRICE)) return;
+    ReportCoins(-g_UseCoin);
+    if (g_Korean) g_UseCoin = 0;
+    ContinueGame();
 }
 
-void CGame::AllDemage() {
-    for (int r = 1; r < ROWS; ++r) {
-        bool held = false;
-        for (int c = 0; c <= 8; ++c) {
-            Cell& cell = board[r][c];
-            if (!IsBlock(cell.kind)) continue;
-            held = true;
-            // A block keeps at least 1 hit point: lightning never destroys.
-            const int64_t scaled = static_cast<int64_t>(cell.hp) * 60;
-            cell.hp = scaled < 100 ? 1 : static_cast<int32_t>(scaled / 100);
-        }
-        if (held) AddEffect(2, 320, static_cast<float>(board[r][0].y + 38), 0, r);
+void CGame::ContinueWithAd() {
+    g_AdType = 0;
+    PlayRewardedAd();
+}
+
+void CGame::ContinueGame() {
+    DestroyButtons({ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD});
+    endState = END_PLAYING;
+    Destroy3Line();
+}
+
+void CGame::GrantAdReward() {
+    if (g_AdType == 0) {
+        if (endState == END_OVER) ContinueGame();
+        return;
     }
-    turnState = TURN_WAIT;
-    waitCounter = 0;
-    waitLimit = 10;
-    PlaySound(15);
+    if (endState != END_PLAYING) return;
+    AddBall();
+    g_bFreeBall = 0;
 }
 
 void CGame::Destroy3Line() {
@@ -97,62 +166,62 @@ void CGame::Destroy3Line() {
     pendingAction = 51;
 }
 
-void CGame::CreatePause() {
-    pauseOpen = true;
-    if (g_Sound) g_Sound->Stop(0);
-}
-
-void CGame::DestroyPause() {
-    pauseOpen = false;
-    if (g_Sound) g_Sound->Play(0, true);
-}
-
-void CGame::ToggleSound() {
-    g_GameOption[0] = g_GameOption[0] == 1 ? 0 : 1;
-}
+// --- Paid items ---
 
 void CGame::UseLightning() {
-    if (Spend(kItemPrice)) AllDemage();
+    if (Spend(ITEM_PRICE)) AllDemage();
+}
+
+void CGame::AllDemage() {
+    for (int r = 1; r < ROWS; ++r) {
+        bool held = false;
+        for (int c = 0; c <= 8; ++c) {
+            Cell& cell = board[r][c];
+            if (!IsBlock(cell.kind)) continue;
+            held = true;
+            // A block keeps at least 1 hit point: lightning never destroys.
+            const int64_t scaled = static_cast<int64_t>(cell.hp) * 60;
+            cell.hp = scaled < 100 ? 1 : static_cast<int32_t>(scaled / 100);
+        }
+        if (held) AddEffect(2, 320, static_cast<float>(board[r][0].y + 38), 0, r);
+    }
+    turnState = TURN_WAIT;
+    waitCounter = 0;
+    waitLimit = 10;
+    PlaySound(15);
 }
 
 void CGame::UseExtraBalls() {
     if (g_bFreeBall == 1) {
         // The first use of a stage is paid by a rewarded advertisement; its end grants it.
         g_AdType = 1;
+        PlayRewardedAd();
         return;
     }
-    if (Spend(kItemPrice)) AddBall();
+    if (Spend(ITEM_PRICE)) AddBall();
+}
+
+void CGame::AddBall() {
+    const int lx = static_cast<int>(launchX);
+    const int ly = static_cast<int>(launchY);
+    for (int i = 0; i < kFlyingBalls; ++i) {
+        const float vx = static_cast<float>((lx - 32 * i) / 10);
+        const float vy = static_cast<float>((ly - TOP) / 10);
+        AddEffect(9, static_cast<float>(32 * i), static_cast<float>(TOP), 0, 0, 0, vx, vy);
+    }
+    turnState = TURN_WAIT;
+    waitCounter = 0;
+    waitLimit = 30;
+    pendingAction = 44;
+    PlaySound(16);
 }
 
 void CGame::UsePowerBall() {
-    if (powerBall || !Spend(kItemPrice)) return;
+    if (powerBall || !Spend(ITEM_PRICE)) return;
     powerBall = true;
     turnState = TURN_WAIT;
     waitCounter = 0;
     waitLimit = 30;
     pendingAction = 45;
     PlaySound(16);
-}
-
-void CGame::ContinueWithCoins() {
-    if (Spend(kContinuePrice)) ContinueGame();
-}
-
-void CGame::ContinueWithAd() {
-    g_AdType = 0;
-}
-
-void CGame::ContinueGame() {
-    endState = END_PLAYING;
-    Destroy3Line();
-}
-
-void CGame::GrantAdReward() {
-    if (g_AdType == 0) {
-        if (endState == END_OVER) ContinueGame();
-        return;
-    }
-    if (endState != END_PLAYING) return;
-    AddBall();
-    g_bFreeBall = 0;
 }

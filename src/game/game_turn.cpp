@@ -2,10 +2,10 @@
 // routing and the messages that change the game's state.
 #include <cstring>
 
+#include "bridge/jni_ctrl.h"
 #include "game/game.h"
 #include "shell/globals.h"
 #include "shell/popup_answer.h"
-#include "sound/sound.h"
 #include "ui/popup_ctrl.h"
 
 namespace {
@@ -15,23 +15,14 @@ constexpr int kIntroStep = 14;
 constexpr float kLaunchStartX = 320.0f;
 constexpr float kLaunchLineY = 910.0f;
 constexpr int kStartBalls = 20;  // replaced by the map
-constexpr int kLastStage = 300;
 
-// Controls of the game screen and its overlays.
-enum {
-    ID_PAUSE = 13,
-    ID_HOME = 19,
-    ID_RETRY = 20,
-    ID_NEXT = 21,
-    ID_RESUME = 22,
-    ID_SOUND = 28,
-    ID_LIGHTNING = 43,
-    ID_EXTRA_BALLS = 44,
-    ID_POWER_BALL = 45,
-    ID_RECALL = 48,
-    ID_SPEED = 49,
-    ID_CONTINUE_COINS = 51,
-    ID_CONTINUE_AD = 52,
+// The head-up buttons: id, frame of sheet 9, frame of the text sheet over it (-1 none).
+struct HudButton {
+    int id, frame, text;
+};
+constexpr HudButton kHudButtons[] = {
+    {CGame::ID_LIGHTNING, 30, 0}, {CGame::ID_EXTRA_BALLS, 154, 1}, {CGame::ID_POWER_BALL, 32, 2},
+    {CGame::ID_PAUSE, 29, -1},    {CGame::ID_RECALL, 54, -1},      {CGame::ID_SPEED, 55, 3},
 };
 
 }  // namespace
@@ -92,10 +83,12 @@ CGame::CGame()
     memset(balls, 0, sizeof balls);
     memset(effects, 0, sizeof effects);
     memset(passBoxes, 0, sizeof passBoxes);
+    SetBanner(CJniCtrl::AD_BANNER_SHOW);
 }
 
 void CGame::Init() {
     pauseOpen = false;
+    ui.Initialze();
     turnState = TURN_READY;
     speedStep = 1;
     nodeCount = 0;
@@ -106,6 +99,10 @@ void CGame::Init() {
     volleyCount = 0;
     ballSpeed = 2.0f;
     g_bFreeBall = 1;
+    for (const HudButton& b : kHudButtons) {
+        CreateButton(b.id, SHEET_IMAGE, b.frame);
+        if (b.text >= 0) ui.SetSecondImage(b.id, SHEET_TEXT, b.text);
+    }
     SetGameButton(true);
 
     ClearEffects();
@@ -130,17 +127,15 @@ void CGame::Init() {
 }
 
 void CGame::Free() {
+    ui.Initialze();
     mapCells.clear();
     mapCells.shrink_to_fit();
 }
 
 void CGame::SetGameButton(bool aiming) {
-    // The item buttons (43, 44, 45) answer while aiming, recall and speed (48, 49) in flight.
     buttonsEnabled = aiming;
-}
-
-void CGame::PlaySound(int number) {
-    if (g_Sound) g_Sound->Play(number, false);
+    for (int id : {ID_LIGHTNING, ID_EXTRA_BALLS, ID_POWER_BALL}) ui.SetEnable(id, aiming);
+    for (int id : {ID_RECALL, ID_SPEED}) ui.SetEnable(id, !aiming);
 }
 
 bool CGame::InAimZone(int y, int below) const {
@@ -148,6 +143,7 @@ bool CGame::InAimZone(int y, int below) const {
 }
 
 void CGame::Process() {
+    ui.Process();
     if (pauseOpen) return;
 
     switch (turnState) {
@@ -202,20 +198,33 @@ void CGame::Process() {
 void CGame::TouchIn(int x, int y, int id) {
     if (touchId != -1) return;
     touchId = id;
-    // Until the screen's control table exists, no control takes a touch: the pause menu, the
-    // intro, the end screens and the advance leave nothing for aiming.
-    if (pauseOpen || turnState == TURN_INTRO || endState != END_PLAYING ||
-        turnState == TURN_ADVANCE)
-        return;
-    if (turnState == TURN_READY && InAimZone(y, 23)) {
-        MakeNode(x, y);
-        turnState = TURN_AIM;
+    if (pauseOpen) {
+        TouchButtons({ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME}, x, y);
+    } else if (turnState == TURN_INTRO) {
+        TouchButtons({ID_PAUSE}, x, y);
+    } else if (endState == END_CLEAR) {
+        TouchButtons({ID_HOME, ID_RETRY, ID_NEXT}, x, y);
+    } else if (endState == END_OVER) {
+        TouchButtons({ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD}, x, y);
+    } else if (turnState == TURN_ADVANCE) {
+        TouchButtons({ID_PAUSE}, x, y);
+    } else {
+        const bool taken = ui.TouchIn(x, y) != 0;
+        if (!taken && turnState == TURN_READY && InAimZone(y, 23)) {
+            MakeNode(x, y);
+            turnState = TURN_AIM;
+        }
     }
 }
 
 void CGame::TouchMove(int x, int y, int id) {
     if (id != touchId) return;
-    if (pauseOpen || endState != END_PLAYING || turnState != TURN_AIM) return;
+    if (pauseOpen) {
+        for (int c : {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME}) ui.TouchMove(c, x, y);
+        return;
+    }
+    ui.TouchMove(x, y);
+    if (endState != END_PLAYING || turnState != TURN_AIM) return;
     if (InAimZone(y, 33)) {
         MakeNode(x, y);
     } else {
@@ -226,7 +235,12 @@ void CGame::TouchMove(int x, int y, int id) {
 void CGame::TouchOut(int x, int y, int id) {
     if (id != touchId) return;
     touchId = -1;
-    if (pauseOpen || endState != END_PLAYING || turnState != TURN_AIM) return;
+    if (pauseOpen) {
+        for (int c : {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME}) ui.TouchOut(c, x, y);
+        return;
+    }
+    ui.TouchOut(x, y);
+    if (endState != END_PLAYING || turnState != TURN_AIM) return;
     if (InAimZone(y, 33)) {
         const int aimY = MakeNode(x, y);
         PlaySound(2);
@@ -251,6 +265,11 @@ void CGame::SendMess(int type, int a, int b, int c) {
         GrantAdReward();
         return;
     }
+    if (type == MESS_POPUP) {
+        // A fatal notice ends the app here too: its text says so, and nothing else closes it.
+        if (a == POPUP_RETRY || a == POPUP_NOTICE || a == POPUP_FATAL) AnswerPopup(a, false);
+        return;
+    }
     if (type != MESS_CONTROL) return;
     if (ForwardPopupButton(a)) return;
     // A message stands for a press of a control, so it acts only where that control is up.
@@ -264,14 +283,19 @@ void CGame::SendMess(int type, int a, int b, int c) {
             if (playing) CreatePause();
             break;
         case ID_HOME:
-            if (menuUp) SetProcess(PROC_TITLE);
+            if (!menuUp) break;
+            ShowFullAd();
+            SetProcess(PROC_TITLE);
             break;
         case ID_RETRY:
-            if (menuUp) SetProcess(PROC_GAME);
+            if (!menuUp) break;
+            if (FullAdDue()) ShowFullAd();
+            SetProcess(PROC_GAME);
             break;
         case ID_NEXT:
             if (endState != END_CLEAR || pauseOpen) break;
-            if (g_SelectStage < kLastStage) ++g_SelectStage;
+            ShowFullAd();
+            if (g_SelectStage < LAST_STAGE) ++g_SelectStage;
             SetProcess(PROC_GAME);
             break;
         case ID_RESUME:

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/image.h"
@@ -95,15 +97,19 @@ TEST_F(HeadlessRun, TheWindowRunsOnAVirtualDisplay) {
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 sh " +
                                 std::string(TAMBLE_TEST_DATA_DIR) + "/with_xvfb.sh " + kGame +
                                 " --frames 10 --shot 9:" + shot + " --screen 1080x2340 --data " +
-                                dir + "data >/dev/null 2>&1";
-    // A fresh Xvfb now and then refuses its first client on a busy machine; the game then
-    // reports no display (exit 3), which is its right answer, so that case is tried again.
+                                dir + "data >" + dir + "window.log 2>&1";
+    // A fresh Xvfb now and then refuses its first clients on a busy machine; the game then
+    // reports no display (exit 3), which is its right answer, so that case is tried again on
+    // a new server after a pause.
     int status = 0;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        if (attempt > 0) sleep(1);
         status = system(command.c_str());
         if (!(WIFEXITED(status) && WEXITSTATUS(status) == 3)) break;
     }
-    ASSERT_EQ(status, 0);
+    std::ifstream log(dir + "window.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    ASSERT_EQ(status, 0) << text;
     pf::Image image;
     ASSERT_TRUE(pf::LoadImageFile(shot, &image));
     EXPECT_NEAR(static_cast<double>(image.height) / image.width, 2340.0 / 1080, 0.01);

@@ -141,9 +141,10 @@ Tour MakeTour(int title) {
     shot("volley", 245);
     at(250, "back");
     shot("gameAfterBack", 256);
-    tap(262, 182, 764);  // the pause menu's home button
-    shot("home", 280);
-    t.frames = title + 285;
+    tap(262, 182, 764);  // the pause menu's home button: an advertisement, then the title
+    shot("homeAd", 280);
+    shot("home", 400);
+    t.frames = title + 405;
     return t;
 }
 
@@ -177,11 +178,10 @@ protected:
         return true;
     }
     static std::vector<std::string> Names() {
-        return {"boot",           "lobby",          "help1",         "help2",
-                "help3",          "help4",          "help1again",    "help4again",
-                "lobbyAfterHelp", "coins",          "exitOverCoins", "lobbyAfterCoins",
-                "exit",           "lobbyAfterExit", "select",        "game",
-                "volley",         "gameAfterBack",  "home"};
+        return {"boot",          "lobby",           "help1",         "help2",          "help3",
+                "help4",         "help1again",      "help4again",    "lobbyAfterHelp", "coins",
+                "exitOverCoins", "lobbyAfterCoins", "exit",          "lobbyAfterExit", "select",
+                "game",          "volley",          "gameAfterBack", "homeAd",         "home"};
     }
     const Shot& S(const std::string& name) { return shots[name]; }
 
@@ -269,11 +269,14 @@ TEST_F(TitleTour, KoreanBootSignsInAndShowsTheKoreanPanels) {
     EXPECT_NE(text.find("signed in as"), std::string::npos);
 }
 
-// Back from the game to the title through its pause menu, once the game screen draws one.
+// Back from the game to the title through its pause menu, past the full-screen advertisement
+// that going home shows.
 TEST_F(TitleTour, TheGamesPauseMenuLeadsHome) {
     ASSERT_TRUE(Run("en", 96));
-    if (S("gameAfterBack").Diff(S("volley"), kWhole) < 0.5)
-        GTEST_SKIP() << "the game screen shows no pause menu yet";
+    const Box menu{70, 300, 500, 560};
+    EXPECT_GT(S("gameAfterBack").Diff(S("volley"), menu), 30) << "the pause menu is up";
+    EXPECT_GT(S("homeAd").Diff(S("gameAfterBack"), kWhole), 30) << "the advertisement shows";
+    EXPECT_GT(S("homeAd").Diff(S("lobby"), kWhole), 30);
     EXPECT_LT(S("home").Diff(S("lobby"), kPlayButton), 2);
 }
 

@@ -1,7 +1,7 @@
 // The app started over the record device with small stand-in resources: every sheet the boot
-// screen loads, with the frames the title touches at their real on-screen places; the logo, the
-// game background and the help pages as one-colour pictures; and a log of what each frame drew,
-// read back as (sheet, frame, hot-spot point).
+// screen loads, with the frames the title and the game touch at their real on-screen places; the
+// logo, the game background and the help pages as one-colour pictures; and a log of what each frame
+// drew, read back as (sheet, frame, hot-spot point).
 //
 // Frame i of every sheet is cut at x = i of its picture, so a draw's texture coordinates tell
 // which frame it was.
@@ -68,6 +68,36 @@ inline const std::vector<Placed>& ImageFrames() {
         {153, 250, 640, 140, 92},             // popup confirm
         {155, 300, 948, 260, 104},            // free coins
         {169, 40, 952, 140, 96},              // sign out
+        // The game screen's buttons.
+        {29, 544, 24, 88, 88},               // pause
+        {30, 24, 944, 184, 116},             // lightning
+        {31, 228, 944, 184, 116},            // extra balls for coins
+        {154, 228, 944, 184, 116},           // extra balls for a video
+        {32, 432, 944, 184, 116},            // power ball
+        {54, 112, 944, 184, 116},            // recall
+        {55, 344, 944, 184, 116},            // speed
+        {57, 92, 770, 104, 104, 320, 619},   // clear: home
+        {58, 332, 770, 216, 104, 320, 619},  // clear: next stage
+        {59, 208, 770, 104, 104, 320, 619},  // clear: retry
+        {63, 150, 730, 120, 104},            // game over: home
+        {64, 84, 560, 226, 130},             // game over: continue for coins
+        {65, 370, 730, 120, 104},            // game over: retry
+        {151, 330, 560, 226, 130},           // game over: continue after a video
+        {69, 130, 712, 104, 104},            // pause: home
+        {70, 170, 568, 300, 112},            // pause: resume
+        {71, 268, 712, 104, 104},            // pause: retry
+        {72, 406, 712, 104, 104},            // pause: sound on
+        {73, 406, 712, 104, 104},            // pause: sound off
+    };
+    return frames;
+}
+
+// Frames of sheet 10 at their places: the score bar's fill and stage 300's clear buttons.
+inline const std::vector<Placed>& Ui2Frames() {
+    static const std::vector<Placed> frames = {
+        {8, 220, 113, 200, 9, 320, 635},
+        {100, 172, 770, 104, 104, 385, 619},
+        {101, 364, 770, 104, 104, 385, 619},
     };
     return frames;
 }
@@ -101,8 +131,11 @@ inline void WriteResources(const std::string& folder) {
     for (const SheetName& s : SheetNames()) {
         std::vector<sheettest::FrameEntry> frames;
         for (int i = 0; i < s.frames; ++i) frames.push_back({i, 0, 8, 8, 4, 4});
-        if (s.slot == 9) {
-            for (const Placed& p : ImageFrames())
+        const std::vector<Placed>* placed = s.slot == 9    ? &ImageFrames()
+                                            : s.slot == 10 ? &Ui2Frames()
+                                                           : nullptr;
+        if (placed) {
+            for (const Placed& p : *placed)
                 frames[p.frame] = {p.frame, 0, p.w, p.h, p.refX - p.x, p.refY - p.y};
         }
         // The two text sheets differ in colour.
