@@ -2,7 +2,6 @@
 // from a CA made by the test, spoken to over verified TLS by the game's own transport, frames
 // run as the app runs them.
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <cstring>
 #include <string>
@@ -12,6 +11,7 @@
 #include "backends/http/curl_transport.h"
 #include "backends/temp_dir.h"
 #include "net/net_env.h"
+#include "net_e2e/game_server.h"
 #include "server/e2e/server_process.h"
 #include "server/e2e/test_pki.h"
 
@@ -19,13 +19,6 @@ namespace {
 
 using nettest::Message;
 using server_test::ServerProcess;
-
-const std::string kProgram = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-server";
-
-struct Player {
-    long long coins = -1;  // -1: no such player
-    std::string userData;
-};
 
 class GameServerTest : public nettest::NetEnv {
 protected:
@@ -40,45 +33,11 @@ protected:
         strcpy(g_GoogleKey, "sns-secret");
     }
 
-    // Starts the server on the test's database; its endpoint, "" when it did not start. A port
-    // just given up may take a moment to be free again.
     std::string Start(ServerProcess* server, int port) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (!server->Spawn(kProgram,
-                               {"--listen", "127.0.0.1", "--port", std::to_string(port), "--db",
-                                dir.file("players.db"), "--cert", dir.file("server.crt"), "--key",
-                                dir.file("server.key")},
-                               dir.file("server.log")))
-                return "";
-            const std::string line = server->ReadLine();
-            const std::string prefix = "listening on ";
-            if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
-            server->Wait();
-            usleep(100000);
-        }
-        return "";
+        return server_test::StartServer(server, dir, port);
     }
-
-    Player Stored(const std::string& account) {
-        Player player;
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(dir.file("players.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2(db,
-                                   "SELECT game_money, user_data FROM players WHERE account = ?1",
-                                   -1, &statement, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(statement, 1, account.c_str(), -1, SQLITE_TRANSIENT);
-                if (sqlite3_step(statement) == SQLITE_ROW) {
-                    player.coins = sqlite3_column_int64(statement, 0);
-                    player.userData =
-                        reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
-                }
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(db);
-        return player;
+    server_test::Player Stored(const std::string& account) {
+        return server_test::StoredPlayer(dir, account);
     }
 
     // A login with the same account from another phone, straight over the wire.

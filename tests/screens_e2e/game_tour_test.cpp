@@ -1,10 +1,9 @@
 // The game screen in whole headless runs of the app, in both languages, read from the
-// screenshots by structure. One run clears a small stage of three stacked blocks (put in the
-// place of stage 1) with one straight volley at double speed and goes on to the next stage;
+// screenshots by structure. One run clears a small stage of three stacked blocks (in the place
+// of stage 1) with one straight volley at double speed and goes on to the next stage;
 // the other plays the real stage 1 with volleys recalled at once, until the warning, a pause
 // and the game over.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game_map_format.h"
 #include "screens_e2e/shot.h"
+#include "support/column_stage.h"
 #include "support/record_env.h"
 
 namespace {
@@ -24,7 +23,6 @@ using shottest::Box;
 using shottest::Shot;
 
 const std::string kGame = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble";
-const std::string kRes = std::string(TAMBLE_BINARY_DIR) + "/res";
 
 constexpr Box kBoard{14, 143, 612, 780};
 constexpr Box kMiddleColumn{294, 143, 56, 780};  // the small stage's blocks
@@ -76,31 +74,6 @@ protected:
         if (!HasFailure()) std::filesystem::remove_all(dir);
     }
 
-    // The built resources with stage 1 replaced by three blocks of 1 point stacked in the
-    // middle column, 30 balls and a target of 100 points.
-    std::string ColumnStageResources() {
-        const std::string res = dir + "res/";
-        if (std::filesystem::exists(res)) return res;
-        std::filesystem::create_directories(res + "map");
-        for (const auto& entry : std::filesystem::directory_iterator(kRes)) {
-            if (entry.path().filename() == "map") continue;
-            std::filesystem::create_symlink(entry.path(), res + entry.path().filename().string());
-        }
-        for (const auto& entry : std::filesystem::directory_iterator(kRes + "/map")) {
-            if (entry.path().filename() == "1.map") continue;
-            std::filesystem::create_symlink(entry.path(),
-                                            res + "map/" + entry.path().filename().string());
-        }
-        StageMap map;
-        map.startBalls = 30;
-        map.targetScore = 100;
-        map.resize(3);
-        for (int r = 0; r < 3; ++r) map.at(r, 5) = {1, 0, 1};
-        std::string error;
-        EXPECT_TRUE(WriteStageMapFile(res + "map/1.map", map, &error)) << error;
-        return res;
-    }
-
     // Runs the script on a phone of that language; false when the program failed.
     bool Run(const std::string& name, const char* lang, const Script& script, int frames,
              const std::string& res = "") {
@@ -139,7 +112,8 @@ protected:
         s.Tap(310, 440, 822);  // next stage: an advertisement, then stage 2
         s.Shot("nextAd", 330);
         s.Shot("stage2", 450);
-        ASSERT_TRUE(Run("clear", lang, s, 455, ColumnStageResources())) << "see " << dir;
+        ASSERT_TRUE(Run("clear", lang, s, 455, testenv::ColumnStageResources(dir)))
+            << "see " << dir;
     }
     // The real stage 1, every volley recalled at once: the warning, a pause, the game over,
     // and a continue that the coins do not pay for.
