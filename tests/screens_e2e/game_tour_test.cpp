@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -168,6 +169,11 @@ protected:
 TEST_F(GameTour, EnglishClearAndNextStage) {
     RunClear("en", 96);
     CheckClear();
+    // The clear saved the progress and the reward: stage 1 cleared, 1 coin.
+    std::ifstream save(dir + "clear-en-data/blck2", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(save)), {});
+    ASSERT_EQ(bytes.size(), 11u);
+    EXPECT_EQ(bytes.substr(3), std::string("\x01\0\0\0\x01\0\0\0", 8));
 }
 
 TEST_F(GameTour, EnglishWarningPauseAndGameOver) {
