@@ -76,13 +76,18 @@ void DrawCell(Graphics& g, CUtil& util, const CGame::Cell& cell, float x, float 
     }
 }
 
-void Veil(Graphics& g) {
-    g.FillRectAlpha(0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 0, 0, 0, kVeilAlpha);
-}
+// A frame of an overlay's panel, blitted at (320, y).
+struct Picture {
+    int slot, frame, y;
+};
 
-void StageNumber(Graphics& g, int y) {
+// The black veil, the panel's pictures and the stage number with three digits at y.
+template <size_t N>
+void Overlay(Graphics& g, const Picture (&panel)[N], int stageY) {
+    g.FillRectAlpha(0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 0, 0, 0, kVeilAlpha);
+    for (const Picture& p : panel) g.SpriteBlt(p.slot, p.frame, 320, static_cast<float>(p.y), 0);
     g.SetFillZeroNumber(3);
-    g.DrawImageNumber(kStageFont, g_SelectStage, 315, y, 0);
+    g.DrawImageNumber(kStageFont, g_SelectStage, 315, stageY, 0);
 }
 
 }  // namespace
@@ -229,35 +234,28 @@ void CGame::DrawUI() {
 }
 
 void CGame::DrawGameClear() {
+    static constexpr Picture kPanel[] = {
+        {SHEET_IMAGE, 56, 619}, {SHEET_IMAGE, 60, 569}, {SHEET_TEXT, 4, 569}, {SHEET_TEXT, 5, 569}};
     Graphics& g = *g_Grp;
-    Veil(g);
-    g.SpriteBlt(SHEET_IMAGE, 56, 320, 619, 0);
-    g.SpriteBlt(SHEET_IMAGE, 60, 320, 569, 0);
-    g.SpriteBlt(SHEET_TEXT, 4, 320, 569, 0);
-    g.SpriteBlt(SHEET_TEXT, 5, 320, 569, 0);
-    StageNumber(g, 497);
+    Overlay(g, kPanel, 497);
     g.SpriteBlt(SHEET_IMAGE, 150, 320, 705, 0);
     g.DrawImageNumber(kCoinFont, g_SelectStage, 320, 705, 0);  // the reward: the stage number
     for (int id : {ID_HOME, ID_RETRY, ID_NEXT}) ui.Draw(id);
 }
 
 void CGame::DrawGameOver() {
-    Graphics& g = *g_Grp;
-    Veil(g);
-    g.SpriteBlt(SHEET_IMAGE, 61, 320, 569, 0);
-    g.SpriteBlt(SHEET_IMAGE, 62, 320, 569, 0);
-    g.SpriteBlt(SHEET_TEXT, 7, 320, 569, 0);
-    g.SpriteBlt(SHEET_TEXT, 8, 320, 569, 0);
-    StageNumber(g, 358);
+    static constexpr Picture kPanel[] = {
+        {SHEET_IMAGE, 61, 569}, {SHEET_IMAGE, 62, 569}, {SHEET_TEXT, 7, 569}, {SHEET_TEXT, 8, 569}};
+    Overlay(*g_Grp, kPanel, 358);
     for (int id : {ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD}) ui.Draw(id);
 }
 
 void CGame::DrawPause() {
-    Graphics& g = *g_Grp;
-    Veil(g);
-    for (int f : {66, 67, 68}) g.SpriteBlt(SHEET_IMAGE, f, 320, 569, 0);
-    g.SpriteBlt(SHEET_TEXT, 9, 320, 569, 0);
-    g.SpriteBlt(SHEET_TEXT, 10, 320, 569, 0);
-    StageNumber(g, 497);
+    static constexpr Picture kPanel[] = {{SHEET_IMAGE, 66, 569},
+                                         {SHEET_IMAGE, 67, 569},
+                                         {SHEET_IMAGE, 68, 569},
+                                         {SHEET_TEXT, 9, 569},
+                                         {SHEET_TEXT, 10, 569}};
+    Overlay(*g_Grp, kPanel, 497);
     for (int id : {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME}) ui.Draw(id);
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +19,7 @@
 #include "sound/sound.h"
 #include "support/counting_audio.h"
 #include "support/record_env.h"
+#include "support/stage_maps.h"
 #include "util/util.h"
 
 namespace testenv {
@@ -76,11 +76,8 @@ protected:
     }
 
     void WriteMap(int stage, const StageMap& map) {
-        mkdir((folder + "map").c_str(), 0755);
         std::string error;
-        ASSERT_TRUE(
-            WriteStageMapFile(folder + "map/" + std::to_string(stage) + ".map", map, &error))
-            << error;
+        ASSERT_TRUE(WriteStageMapInto(folder, stage, map, &error)) << error;
     }
 
     // Stage 1 from the map, initialised; with skipIntro the intro is played out.

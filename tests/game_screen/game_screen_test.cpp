@@ -2,7 +2,6 @@
 // back from the recorded draws: a stage from its intro to the clear and the next stage, the
 // warning, the game over and its continue.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <set>
@@ -10,7 +9,7 @@
 
 #include "bridge/native_callbacks.h"
 #include "game/game.h"
-#include "game/game_map_format.h"
+#include "support/stage_maps.h"
 #include "title/screens_env.h"
 
 namespace {
@@ -36,11 +35,8 @@ protected:
         RunFrame();  // the game's first frame
     }
     void WriteMap(int stage, const StageMap& map) {
-        mkdir((folder + "map").c_str(), 0755);
         std::string error;
-        ASSERT_TRUE(
-            WriteStageMapFile(folder + "map/" + std::to_string(stage) + ".map", map, &error))
-            << error;
+        ASSERT_TRUE(testenv::WriteStageMapInto(folder, stage, map, &error)) << error;
     }
     CGame& Game() { return *static_cast<CGame*>(g_Proc); }
     void RunUntil(bool (*done)(const CGame&), int limit = 3000) {

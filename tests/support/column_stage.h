@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game_map_format.h"
+#include "support/stage_maps.h"
 
 namespace testenv {
 
@@ -17,24 +17,24 @@ inline std::string ColumnStageResources(const std::string& dir) {
     const std::string res = dir + "res/";
     if (fs::exists(res)) return res;
     std::error_code error;
-    fs::create_directories(res + "map", error);
+    if (!fs::create_directories(res + "map", error)) return "";
     for (const auto& entry : fs::directory_iterator(built)) {
-        if (entry.path().filename() != "map")
-            fs::create_symlink(entry.path(), res + entry.path().filename().string(), error);
+        if (entry.path().filename() == "map") continue;
+        fs::create_symlink(entry.path(), res + entry.path().filename().string(), error);
+        if (error) return "";
     }
     for (const auto& entry : fs::directory_iterator(built + "/map")) {
-        if (entry.path().filename() != "1.map")
-            fs::create_symlink(entry.path(), res + "map/" + entry.path().filename().string(),
-                               error);
+        if (entry.path().filename() == "1.map") continue;
+        fs::create_symlink(entry.path(), res + "map/" + entry.path().filename().string(), error);
+        if (error) return "";
     }
-    if (error) return "";
     StageMap map;
     map.startBalls = 30;
     map.targetScore = 100;
     map.resize(3);
     for (int r = 0; r < 3; ++r) map.at(r, 5) = {1, 0, 1};
     std::string why;
-    return WriteStageMapFile(res + "map/1.map", map, &why) ? res : "";
+    return WriteStageMapInto(res, 1, map, &why) ? res : "";
 }
 
 }  // namespace testenv
