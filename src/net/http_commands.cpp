@@ -79,7 +79,6 @@ void CHttpCtrl::SendLogin() {
 }
 
 void CHttpCtrl::SendCheckCoin() {
-    ++checkCoinRequests;
     // The server knows no balance of user code 0.
     if (userCode == 0) return;
     const std::string user = std::to_string(userCode);

@@ -178,8 +178,6 @@ public:
     long long heldAmount = 0;
     bool holding = false;
     char heldNote[PACKET_VALUE_LEN] = {};
-    // Coin checks asked for since start, queued or not.
-    int checkCoinRequests = 0;
 
 private:
     // Appends a record; 0 when the queue is full.

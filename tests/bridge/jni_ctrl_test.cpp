@@ -316,10 +316,12 @@ TEST_F(JniCtrlTest, RewardedVideoPausesThenRewardsOrResumes) {
     EXPECT_TRUE(g_bPause);
     Native_endAD();
     EXPECT_EQ(process->messages, (std::vector<Message>{{7, 0, 0, 0}}));
-    const int checks = g_HttpCtrl->checkCoinRequests;
+    g_HttpCtrl->userCode = 7;  // logged in: the coin check is queued
+    g_HttpCtrl->InitPacket();
     Native_SkippAd();
     EXPECT_FALSE(g_bPause);
-    EXPECT_EQ(g_HttpCtrl->checkCoinRequests, checks + 1);
+    ASSERT_EQ(g_HttpCtrl->packetCount, 1);
+    EXPECT_STREQ(g_HttpCtrl->packet[0].cmd, "CMD002");
     EXPECT_EQ(process->messages.size(), 1u) << "skipping rewards nothing";
 }
 
