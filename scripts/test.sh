@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once with warnings as errors, once more under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer; then runs each libFuzzer harness for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
@@ -13,3 +13,23 @@ for preset in default asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# FUZZ_SECONDS=0 leaves the fuzzers out.
+seconds=${FUZZ_SECONDS:-15}
+if [ "$seconds" -gt 0 ]; then
+  echo "== fuzz build"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  echo "== fuzz runs, ${seconds} s each"
+  for fuzzer in build/fuzz/fuzz/fuzz_*; do
+    name=$(basename "$fuzzer")
+    corpus=build/fuzz/corpus/$name
+    mkdir -p "$corpus"
+    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 "$corpus" >"build/fuzz/$name.log" 2>&1; then
+      tail -n 40 "build/fuzz/$name.log"
+      echo "$name found a fault (its input is in the log above)" >&2
+      exit 1
+    fi
+    echo "$name: no fault"
+  done
+fi
