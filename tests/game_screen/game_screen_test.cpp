@@ -196,4 +196,37 @@ TEST_F(GameScreenTest, TheWarningPulsesAndAContinueTakesTheGameOverButtonsAway) 
     EXPECT_EQ(g.endState, CGame::END_PLAYING);
 }
 
+TEST_F(GameScreenTest, TheButtonsShowWhatWasUsedAndTheTopSpeed) {
+    StartGame(1, Column());
+    CGame& g = Game();
+    RunUntil(Ready);
+    g_Coin = 300;
+    g_bFreeBall = 0;
+    Tap(320, 1002);  // extra balls for coins
+    RunUntil(Ready);
+    Tap(524, 1002);  // power ball
+    RunUntil(Ready);
+    EXPECT_EQ(g_Coin, 100);
+    EXPECT_GT(g.extraBalls, 0);
+    EXPECT_TRUE(g.powerBall);
+    // Used this turn: faint pictures instead of the buttons, the launcher in its power picture.
+    EXPECT_EQ(DrawnAlphas(9, 31), std::vector<int>{100});
+    EXPECT_EQ(DrawnAlphas(9, 32), std::vector<int>{100});
+    EXPECT_EQ(DrawnAlphas(17, 1), std::vector<int>{100});
+    EXPECT_FALSE(Drew(9, 154));
+    EXPECT_EQ(Count(9, 16), 1u);
+    EXPECT_TRUE(Drew(9, 30)) << "the lightning is still for sale";
+
+    Down(320, 600);
+    Up(320, 500);
+    RunFrames(2);
+    Tap(436, 1002);  // speed
+    Tap(436, 1002);
+    ASSERT_EQ(g.turnState, CGame::TURN_VOLLEY);
+    EXPECT_EQ(g.speedStep, 4);
+    EXPECT_EQ(DrawnAlphas(10, 18), std::vector<int>{100}) << "no faster: the dimmed picture";
+    EXPECT_FALSE(Drew(9, 55));
+    EXPECT_TRUE(Drew(25, g_Util->GetFrame(g.fastCount - 1, 7, 2, true))) << "fast-forward";
+}
+
 }  // namespace
