@@ -97,6 +97,10 @@ void BM_GameFrameWorstCase(benchmark::State& state) {
     }
     state.counters["balls_in_flight"] = frames ? static_cast<double>(flying) / frames : 0;
     state.counters["sub_steps"] = 40;
+    // The time of one ball's motion step and collision pass, comparable across ball counts.
+    state.counters["per_ball_step"] =
+        benchmark::Counter(40.0 * CGame::BALL_MAX, benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GameFrameWorstCase)->Unit(benchmark::kMillisecond);
 

@@ -289,14 +289,24 @@ public:
     Ball balls[BALL_MAX];
 
     int passCounter;
-    // A cell's box grown by the ball's radius, made for the collision pass of boxEpoch.
+    // A cell as the collision pass sees it: its box grown by the ball's radius and whether a
+    // ball inside may strike or touch it. Made again when a pass finds the cell changed.
     struct CellBox {
-        float x1, y1, x2, y2;
-        int id;          // c + 1 + 9r, to keep a ball from setting an item off twice in a row
-        bool takesPart;  // not a passable blinking block, not in row 0
-        uint32_t epoch;
+        float lim[4];  // x1, y1, -x2, -y2: (x, y) is inside when no part of (x, y, -x, -y) is
+                       // below lim
+        int32_t tag;   // c + 1 + 9r while the cell takes part, else 0 (also once it empties)
+        int8_t part;   // PART_*
+        int8_t row, col;
+        int8_t stale;  // emptied during a pass: made again at the next
+        // What it was made of.
+        int32_t fromX, fromY;
+        int16_t fromKind, fromRow, fromHidden, unused;
     };
-    CellBox passBoxes[ROWS][COLS];
+    enum { PART_NONE = 0, PART_SQUARE = 1, PART_TRIANGLE = 2, PART_ITEM = 3 };
+    // The cells row by row inside a border two cells wide (tag 0), which spares the pass its
+    // clamps at the board's edges: cell (r, c) at BOX_STRIDE * (r + 2) + c + 2.
+    static constexpr int BOX_STRIDE = COLS + 4;
+    CellBox passBoxes[(ROWS + 4) * BOX_STRIDE];
     uint32_t boxEpoch;  // counts every pass; unlike passCounter it does not come round
     int advancePhase;   // 0 slide, 1 drop
     int warningLevel;
@@ -328,11 +338,16 @@ private:
     void LoadMapFile(const char* path);
 
     // Collisions.
+    // Each ball's column and row at its last pass (-1 .. 11, -1 .. 14): where to look first.
+    int8_t ballCells[BALL_MAX][2] = {};
     void CollideBall(Ball& b);
-    void MakeBox(int r, int c);
+    void MakeBoxes();
+    // The cell emptied during the pass: no ball acts on it any more.
+    void LeavePass(const Cell& cell);
     // fx, fy: the ball's motion over its last step, taken before this pass moved it.
     void CollideSquare(Ball& b, Cell& cell, int r, int c, float fx, float fy);
     void CollideTriangle(Ball& b, Cell& cell, int r, int c, float fx, float fy);
+    bool TriangleSide(Ball& b, Cell& cell, int r, int c, bool tryAcross, bool tryBeside);
     bool TopCovered(int r, int c) const;
     bool RightCovered(int r, int c) const;
     bool BottomCovered(int r, int c) const;

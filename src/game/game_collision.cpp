@@ -5,10 +5,20 @@
 // Each side of a block has an outer edge (the ball's radius, 12 pixels, out) and an inner edge
 // (the side itself); a side is tried only when no flat neighbour covers it, the ball moves
 // towards it and came from outside it.
+//
+// The pass runs up to 40 times a frame over up to 1000 balls, and what a ball meets is as
+// random as the balls: it is laid out for few instructions and few branches between a ball's
+// centre and its first test (tables of where the arithmetic puts a centre, a cached cell, one
+// box per cell made only when the cell changes), with the same float operations in the same
+// order wherever a result depends on them.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/game.h"
 #include "shell/globals.h"
@@ -30,22 +40,29 @@ constexpr int kFlatLeft = 1 << 1 | 1 << 2 | 1 << 4;
 constexpr int kFlatTop = 1 << 1 | 1 << 4 | 1 << 5;
 constexpr int kFlatRight = 1 << 1 | 1 << 3 | 1 << 5;
 
-// The shape of each triangle kind (2 to 5), from the block's top-left corner (x1, y1).
+// The shape of each triangle kind (2 to 5), from the block's top-left corner (x1, y1). The
+// directions are floats for tests without branches: a product by +-1 and its comparison are
+// exact.
 struct Triangle {
-    bool bottomFlat;           // the flat side across the slope: bottom, else top
-    bool leftFlat;             // the flat side beside it: left, else right
-    bool leftNeedsRightward;   // that left side also wants dx >= 0
-    bool awayRight, awayDown;  // the diagonal that faces away from the slope
+    bool bottomFlat;  // the flat side across the slope: bottom, else top
+    bool leftFlat;    // the flat side beside it: left, else right
+    // The side across is tried when fy * acrossDir > 0 and prevY * acrossDir <= (y1 +
+    // acrossEdge) * acrossDir: moving up from below a flat bottom, or down onto a flat top.
+    float acrossDir, acrossEdge;
+    // The side beside likewise with x; a left side of kind 4 also only with dx >= 0.
+    float besideDir, besideEdge;
+    bool leftNeedsRightward;
+    float awayX, awayY;        // away from the slope's face: fx * awayX >= 0 and the same in y
     float s0x, s0y, s1x, s1y;  // the slope segment, reaching 24 pixels past the block
     float rise;                // dy/dx of the slope
     float insideX1, insideX2;  // the centre's x range of the inside test (open)
 };
 constexpr float kAnyX = 1e9f;
 constexpr Triangle kTriangles[4] = {
-    {true, true, false, true, false, 0, -24, 80, 56, 1, -kAnyX, kAnyX},
-    {true, false, false, false, false, -24, 56, 56, -24, -1, -24, 56},
-    {false, true, true, true, true, 0, 80, 80, 0, -1, 0, 80},
-    {false, false, false, false, true, -24, 0, 56, 80, 1, -24, 56},
+    {true, true, -1, 56, 1, 0, false, 1, -1, 0, -24, 80, 56, 1, -kAnyX, kAnyX},
+    {true, false, -1, 56, -1, 56, false, -1, -1, -24, 56, 56, -24, -1, -24, 56},
+    {false, true, 1, 0, 1, 0, true, 1, 1, 0, 80, 80, 0, -1, 0, 80},
+    {false, false, 1, 0, -1, 56, false, -1, 1, -24, 0, 56, 80, 1, -24, 56},
 };
 
 bool Covers(const CGame::Cell& n, int kinds) {
@@ -61,20 +78,127 @@ bool IsBlock(int kind) {
 constexpr float kBoxInset[CGame::KIND_TRAP + 1] = {0,  0,  0,  0,  0,  0, 10, 10, 10,
                                                    10, 10, 10, 10, 10, 0, 0,  10};
 
+// A neighbour is tried when the centre is within the radius of its edge, with a little slack
+// for rounding: cells rest during a volley and every box test still decides, so no cell that
+// can be struck is left out.
+constexpr float kNear = kRadius + 0.01f;
+
+// The pass's cell of a centre coordinate, `origin` the board's left or top edge.
+int CellOf(float v, int origin) {
+    return static_cast<int>((v - origin) / CGame::CELL);
+}
+// Where in its cell k the centre lies, against its near-edge tests.
+float OffsetIn(float v, int origin, int k) {
+    return v - static_cast<float>(origin + CGame::CELL * k);
+}
+
+// For one axis, where CellOf and OffsetIn put each float, found once from those very
+// functions (both only ever grow with the coordinate): cell k, -1 .. kCells - 2, holds
+// start[k + 1] <= v < start[k + 2]; its near-edge tests hold for v <= nearLow[k + 1] and for
+// v >= nearHigh[k + 1]. A centre is then placed by comparisons alone, not by the division and
+// conversions every test of the pass would otherwise wait on.
+template <int kCells>
+struct Axis {
+    float start[kCells + 1];
+    float nearLow[kCells];
+    float nearHigh[kCells];
+};
+
+// Floats in order, as integers: negatives below positives, the two zeros together.
+int64_t Rank(float v) {
+    int32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits >= 0 ? bits : -static_cast<int64_t>(bits & 0x7fffffff);
+}
+float Unrank(int64_t rank) {
+    const int32_t bits =
+        rank >= 0 ? static_cast<int32_t>(rank) : static_cast<int32_t>(-rank) | INT32_MIN;
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+// The least float in +-10^6 with `holds`, for a test that holds from some float on.
+template <typename Test>
+float FirstWhere(Test holds) {
+    int64_t lo = Rank(-1e6f), hi = Rank(1e6f);
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (holds(Unrank(mid))) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return Unrank(lo);
+}
+
+template <int kCells>
+Axis<kCells> MakeAxis(int origin) {
+    Axis<kCells> a{};
+    for (int i = 0; i <= kCells; ++i) {
+        a.start[i] = FirstWhere([&](float v) { return CellOf(v, origin) >= i - 1; });
+    }
+    for (int i = 0; i < kCells; ++i) {
+        const int k = i - 1;
+        a.nearLow[i] = Unrank(
+            Rank(FirstWhere([&](float v) { return !(OffsetIn(v, origin, k) <= kNear); })) - 1);
+        a.nearHigh[i] =
+            FirstWhere([&](float v) { return OffsetIn(v, origin, k) >= CGame::CELL - kNear; });
+    }
+    return a;
+}
+
+// Columns -1 .. 11 and rows -1 .. 14: the cells a centre on or next to the board can be in.
+const Axis<CGame::COLS + 2> kColumns = MakeAxis<CGame::COLS + 2>(CGame::LEFT);
+const Axis<CGame::ROWS + 2> kRows = MakeAxis<CGame::ROWS + 2>(CGame::TOP);
+
+// The cells a ball tries, nearest ahead first and rows the outer order, by where it is in its
+// cell and which way it moves: offsets in passBoxes from its own cell.
+struct Walk {
+    int cells;
+    int offset[4];
+};
+// Index: bit 0 near the left edge, 1 near the right, 2 near the top, 3 near the bottom, 4
+// moving right, 5 moving down.
+constexpr Walk MakeWalk(int index) {
+    const int colLo = -(index & 1), colHi = index >> 1 & 1;
+    const int rowLo = -(index >> 2 & 1), rowHi = index >> 3 & 1;
+    const bool right = (index >> 4 & 1) != 0, down = (index >> 5 & 1) != 0;
+    const int nearCol = right ? colLo : colHi, farCol = right ? colHi : colLo;
+    const int nearRow = down ? rowLo : rowHi, farRow = down ? rowHi : rowLo;
+    constexpr int kStride = CGame::BOX_STRIDE;
+    Walk w{0, {0, 0, 0, 0}};
+    w.offset[w.cells++] = nearRow * kStride + nearCol;
+    if (farCol != nearCol) w.offset[w.cells++] = nearRow * kStride + farCol;
+    if (farRow != nearRow) {
+        w.offset[w.cells++] = farRow * kStride + nearCol;
+        if (farCol != nearCol) w.offset[w.cells++] = farRow * kStride + farCol;
+    }
+    return w;
+}
+struct Walks {
+    Walk walk[64];
+    constexpr Walks() : walk() {
+        for (int i = 0; i < 64; ++i) walk[i] = MakeWalk(i);
+    }
+};
+constexpr Walks kWalks;
+
+constexpr int BoxIndex(int r, int c) {
+    return CGame::BOX_STRIDE * (r + 2) + c + 2;
+}
+
 }  // namespace
 
 void CGame::CollisionCheck() {
     passCounter = passCounter > 65534 ? 0 : passCounter + 1;
+    ++boxEpoch;
     // The turns come after every ball's pass; only balls that struck a block can have one.
     int struck[BALL_MAX];
     int count = 0;
-    // Each cell's box is made once a pass, when a ball first needs it. Cells stay put through
-    // a pass and a kind only ever turns to 0 (skipped before its box is looked at), so a box
-    // holds for the rest of the pass.
-    if (++boxEpoch == 0) {
-        memset(passBoxes, 0, sizeof passBoxes);
-        boxEpoch = 1;
-    }
+    // Cells stay put through a pass and a kind only ever turns to 0 (the cell then leaves the
+    // pass), so the boxes hold for the whole pass.
+    MakeBoxes();
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
@@ -88,77 +212,115 @@ void CGame::CollisionCheck() {
 
 // Inlined into the pass: it runs for every flying ball 10 to 40 times a frame.
 inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
-    const int c0 = static_cast<int>((b.x - LEFT) / CELL);
-    const int r0 = static_cast<int>((b.y - TOP) / CELL);
-    // The candidate cells, cut down to those whose box at rest, grown by the radius, can hold
-    // the centre: the ball's own cell and a neighbour when the centre is within the radius of
-    // it (with a little slack for rounding). Cells rest during a volley and every box test
-    // below still decides, so no cell that can be struck is left out and the order stays.
-    constexpr float kNear = kRadius + 0.01f;
-    const float offX = b.x - static_cast<float>(LEFT + CELL * c0);
-    const float offY = b.y - static_cast<float>(TOP + CELL * r0);
-    // (This lies within c0 - 2 .. c0 + 1, the widest range a pass looks at, and spans one or
-    // two columns and one or two rows.)
-    const int colLo = c0 - static_cast<int>(offX <= kNear);
-    const int colHi = c0 + static_cast<int>(offX >= CELL - kNear);
-    const int rowLo = r0 - static_cast<int>(offY <= kNear);
-    const int rowHi = r0 + static_cast<int>(offY >= CELL - kNear);
-    const int colFrom = colLo < 0 ? 0 : colLo;
-    const int colTo = colHi > COLS - 1 ? COLS - 1 : colHi;
-    const int rowFrom = rowLo < 0 ? 0 : rowLo;
-    const int rowTo = rowHi > ROWS - 1 ? ROWS - 1 : rowHi;
-    if (colFrom > colTo || rowFrom > rowTo) return;
+    // The ball's cell: that of its last pass while the centre is still in it (nearly every
+    // pass), else found anew. Off the board by more than a cell: no cell to try; otherwise the
+    // cells tried stay within the border of passBoxes.
+    int8_t* const at = ballCells[&b - balls];
+    int c0 = at[0];
+    int r0 = at[1];
+    if (!((kColumns.start[c0 + 1] <= b.x) & (b.x < kColumns.start[c0 + 2]))) {
+        c0 = CellOf(b.x, LEFT);
+        if (static_cast<unsigned>(c0 + 1) > COLS + 1) return;
+        at[0] = static_cast<int8_t>(c0);
+    }
+    if (!((kRows.start[r0 + 1] <= b.y) & (b.y < kRows.start[r0 + 2]))) {
+        r0 = CellOf(b.y, TOP);
+        if (static_cast<unsigned>(r0 + 1) > ROWS + 1) return;
+        at[1] = static_cast<int8_t>(r0);
+    }
+    // A ball stopped earlier in the pass (or counted round to it) tries no cell.
+    if (b.lastPass == passCounter) return;
 
-    // Nearest cells ahead of the ball first, rows the outer order. One loop over the (at most
-    // four) cells, and arithmetic rather than branches: directions and cells are as random as
-    // the balls, and a mispredicted branch costs more than the test.
-    const int down = static_cast<int>(b.dy > 0);
-    const int rightward = static_cast<int>(b.dx > 0);
-    const int rowStep = 2 * down - 1;
-    const int colStep = 2 * rightward - 1;
-    const int firstRow = down * rowFrom + (1 - down) * rowTo;
-    const int firstCol = rightward * colFrom + (1 - rightward) * colTo;
-    const int colShift = colTo - colFrom;  // 0 or 1
-    const int cells = (rowTo - rowFrom + 1) << colShift;
-    const float fx = b.x - b.prevX;
+    // The candidate cells: the ball's own and a neighbour whose edge the centre is near.
+    const int edges = static_cast<int>(b.x <= kColumns.nearLow[c0 + 1]) |
+                      static_cast<int>(b.x >= kColumns.nearHigh[c0 + 1]) << 1 |
+                      static_cast<int>(b.y <= kRows.nearLow[r0 + 1]) << 2 |
+                      static_cast<int>(b.y >= kRows.nearHigh[r0 + 1]) << 3;
+    const int heading = static_cast<int>(b.dx > 0) | static_cast<int>(b.dy > 0) << 1;
+    const Walk& walk = kWalks.walk[edges | heading << 4];
+    const int own = BoxIndex(r0, c0);
+    const float fx = b.x - b.prevX;  // the last step, taken before any strike moves the ball
     const float fy = b.y - b.prevY;
-
-    for (int k = 0; k < cells; ++k) {
-        const int r = firstRow + (k >> colShift) * rowStep;
-        const int c = firstCol + (k & colShift) * colStep;
+#if defined(__SSE2__)
+    __m128 centre = _mm_setr_ps(b.x, b.y, -b.x, -b.y);
+#endif
+    int k = 0;
+    do {
+        const CellBox& box = passBoxes[own + walk.offset[k]];
+#if defined(__SSE2__)
+        const bool inside = _mm_movemask_ps(_mm_cmpnlt_ps(centre, _mm_loadu_ps(box.lim))) == 15;
+#else
+        const bool inside =
+            !(b.x < box.lim[0]) & !(b.y < box.lim[1]) & !(-b.x < box.lim[2]) & !(-b.y < box.lim[3]);
+#endif
+        // Not a cell that takes part, the item the ball set off last, or a box without the
+        // centre: passed by.
+        if (!((box.tag != 0) & (box.tag != b.lastCell) & inside)) continue;
+        const int r = box.row;
+        const int c = box.col;
         Cell& cell = board[r][c];
-        const int kind = cell.kind;
-        if (kind <= 0) continue;
-        CellBox& box = passBoxes[r][c];
-        if (box.epoch != boxEpoch) MakeBox(r, c);
-        if (!box.takesPart) continue;
-        if (b.lastPass == passCounter) return;  // every later cell of the pass is skipped
-        if (b.lastCell == box.id) continue;
-        if (b.x < box.x1 || b.x > box.x2 || b.y < box.y1 || b.y > box.y2) continue;
-
-        if (kind == KIND_SQUARE) {
-            CollideSquare(b, cell, r, c, fx, fy);
-        } else if (IsBlock(kind)) {
+        if (box.part == PART_TRIANGLE) {
             CollideTriangle(b, cell, r, c, fx, fy);
-        } else if (kind != KIND_INERT_A && kind != KIND_INERT_B) {
+        } else if (box.part == PART_SQUARE) {
+            CollideSquare(b, cell, r, c, fx, fy);
+        } else {
             TouchItem(b, cell, r, c);
+        }
+        if (b.lastPass == passCounter) return;  // every later cell of the pass is skipped
+#if defined(__SSE2__)
+        // Not stopped: a block broken at once moved the ball to where it struck.
+        centre = _mm_setr_ps(b.x, b.y, -b.x, -b.y);
+#endif
+    } while (++k < walk.cells);
+}
+
+void CGame::MakeBoxes() {
+    for (int r = 0; r < ROWS; ++r) {
+        for (int c = 0; c < COLS; ++c) {
+            const Cell& cell = board[r][c];
+            CellBox& box = passBoxes[BoxIndex(r, c)];
+            // Made again only when what it is made of changed: nearly never during a volley.
+            if ((box.stale == 0) & (cell.kind == box.fromKind) & (cell.x == box.fromX) &
+                (cell.y == box.fromY) & (cell.row == box.fromRow) & (cell.hidden == box.fromHidden))
+                continue;
+            const int kind = cell.kind;
+            const float inset = kind >= 0 && kind <= KIND_TRAP ? kBoxInset[kind] : 0.0f;
+            box.lim[0] = static_cast<float>(cell.x) + inset - kRadius;
+            box.lim[1] = static_cast<float>(cell.y) + inset - kRadius;
+            box.lim[2] = -(static_cast<float>(cell.x + CELL) - inset + kRadius);
+            box.lim[3] = -(static_cast<float>(cell.y + CELL) - inset + kRadius);
+            // Passable blinking blocks and cells of row 0 take no part in the pass; the inert
+            // items and unknown kinds are passed through.
+            int part = PART_NONE;
+            if (kind == KIND_SQUARE) {
+                part = PART_SQUARE;
+            } else if (IsBlock(kind)) {
+                part = PART_TRIANGLE;
+            } else if (kind > 0 && kind <= KIND_TRAP && kind != KIND_INERT_A &&
+                       kind != KIND_INERT_B) {
+                part = PART_ITEM;
+            }
+            if (cell.row <= 0 || (cell.hidden == 1 && IsBlock(kind))) part = PART_NONE;
+            box.part = static_cast<int8_t>(part);
+            box.tag = part == PART_NONE ? 0 : c + 1 + 9 * r;
+            box.row = static_cast<int8_t>(r);
+            box.col = static_cast<int8_t>(c);
+            box.stale = 0;
+            box.fromX = cell.x;
+            box.fromY = cell.y;
+            box.fromKind = cell.kind;
+            box.fromRow = cell.row;
+            box.fromHidden = cell.hidden;
         }
     }
 }
 
-void CGame::MakeBox(int r, int c) {
-    const Cell& cell = board[r][c];
-    const int kind = cell.kind;
-    const float inset = kind >= 0 && kind <= KIND_TRAP ? kBoxInset[kind] : 0.0f;
-    CellBox& box = passBoxes[r][c];
-    box.x1 = static_cast<float>(cell.x) + inset - kRadius;
-    box.y1 = static_cast<float>(cell.y) + inset - kRadius;
-    box.x2 = static_cast<float>(cell.x + CELL) - inset + kRadius;
-    box.y2 = static_cast<float>(cell.y + CELL) - inset + kRadius;
-    box.id = c + 1 + 9 * r;
-    // Passable blinking blocks and cells of row 0 take no part in the pass.
-    box.takesPart = cell.row > 0 && !(cell.hidden == 1 && IsBlock(kind));
-    box.epoch = boxEpoch;
+void CGame::LeavePass(const Cell& cell) {
+    const auto i = (reinterpret_cast<const char*>(&cell) - reinterpret_cast<const char*>(board)) /
+                   static_cast<long>(sizeof(Cell));
+    CellBox& box = passBoxes[BoxIndex(static_cast<int>(i / COLS), static_cast<int>(i % COLS))];
+    box.tag = 0;
+    box.stale = 1;
 }
 
 // Which neighbour covers a side: a visible block whose facing side is flat.
@@ -241,46 +403,66 @@ void CGame::CollideSquare(Ball& b, Cell& cell, int r, int c, float fx, float fy)
         return HitBlock(b, cell, p.x, p.y, SIDE_LEFT, kBitLeft);
 }
 
-void CGame::CollideTriangle(Ball& b, Cell& cell, int r, int c, float fx, float fy) {
+// Inlined into the pass, where most of its calls end without a strike.
+inline __attribute__((always_inline)) void CGame::CollideTriangle(Ball& b, Cell& cell, int r, int c,
+                                                                  float fx, float fy) {
     // The flat side across the slope, the flat side beside it (outer edges only), then the
     // slope; the flat sides need motion towards them.
     const int kind = cell.kind;
     const Triangle& t = kTriangles[kind - KIND_TRIANGLE_BL];
+    const float x1 = static_cast<float>(cell.x), y1 = static_cast<float>(cell.y);
+    // The motion tests are combined without branches; only their outcome branches.
+    const bool tryAcross =
+        (fy * t.acrossDir > 0) & (b.prevY * t.acrossDir <= (y1 + t.acrossEdge) * t.acrossDir);
+    const bool tryBeside = (fx * t.besideDir > 0) & (!t.leftNeedsRightward | (b.dx >= 0)) &
+                           (b.prevX * t.besideDir <= (x1 + t.besideEdge) * t.besideDir);
+    if ((tryAcross | tryBeside) && TriangleSide(b, cell, r, c, tryAcross, tryBeside)) return;
+
+    // Moving away from the slope's face, only a flat side could have been struck; else the
+    // slope itself (GetCrossPoint's arithmetic to the bit) or, already on the block's side of
+    // the slope line, where the line is above or below the centre (every slope rises or falls
+    // one pixel a pixel). All of it without a branch: near a slope the outcome is as random as
+    // the balls, and only one test in twenty strikes.
+    const bool towards = !((fx * t.awayX >= 0) & (fy * t.awayY >= 0));
+    const float s0x = x1 + t.s0x, s0y = y1 + t.s0y;
+    const float ax = b.x, ay = b.y;
+    const float rx = (ax - 3 * b.dx) - ax, ry = (ay - 3 * b.dy) - ay;
+    const float sx = (x1 + t.s1x) - s0x, sy = (y1 + t.s1y) - s0y;
+    const float wx = ax - s0x, wy = ay - s0y;
+    const float den = rx * sy - ry * sx;
+    const float uNum = rx * wy - ry * wx;
+    const float u = uNum / den;  // inf or NaN with den 0, and then not looked at
+    const float tNum = wy * sx - wx * sy;
+    const float along = tNum / den;
+    const bool crosses = (den != 0.0f) & !(u > 1.0f) & !(u < 0.0f) & !(along < 0.0f) &
+                         !(along > 1.0f) & !((uNum == 0.0f) & (tNum == 0.0f));
+    const float lineY = s0y + t.rise * (ax - s0x);
+    const bool inRange = (x1 + t.insideX1 < ax) & (ax < x1 + t.insideX2);
+    const bool below = (ay < y1 + CELL) & (lineY < ay);
+    const bool above = (ay > y1) & (lineY > ay);
+    const bool inside = inRange & ((t.bottomFlat & below) | (!t.bottomFlat & above));
+    if (towards & (crosses | inside)) {
+        const int slope = kSlopeCode + kind;
+        if (crosses) return HitBlock(b, cell, ax + rx * along, ay + ry * along, slope, 0);
+        HitBlock(b, cell, ax, lineY, slope, 0);
+    }
+}
+
+// The flat sides of a slope block, across then beside; true when one was struck.
+bool CGame::TriangleSide(Ball& b, Cell& cell, int r, int c, bool tryAcross, bool tryBeside) {
+    const Triangle& t = kTriangles[cell.kind - KIND_TRIANGLE_BL];
     const Edges e(cell, c);
     const Motion m(b);
     Point2D p;
-    // The motion tests are combined without branches; only their outcome branches.
-    const bool tryBottom = t.bottomFlat & (fy < 0) & (b.prevY >= e.y2);
-    const bool tryTop = !t.bottomFlat & (fy > 0) & (b.prevY <= e.y1);
-    if (tryBottom && !BottomCovered(r, c) && e.Bottom(m, false, &p))
-        return HitBlock(b, cell, p.x, p.y, SIDE_BOTTOM, kBitBottom);
-    if (tryTop && !TopCovered(r, c) && e.Top(m, false, &p))
-        return HitBlock(b, cell, p.x, p.y, SIDE_TOP, kBitTop);
-    const bool tryLeft =
-        t.leftFlat & (fx > 0) & (!t.leftNeedsRightward | (b.dx >= 0)) & (b.prevX <= e.x1);
-    const bool tryRight = !t.leftFlat & (fx < 0) & (b.prevX >= e.x2);
-    if (tryLeft && !LeftCovered(r, c) && e.Left(m, false, &p))
-        return HitBlock(b, cell, p.x, p.y, SIDE_LEFT, kBitLeft);
-    if (tryRight && !RightCovered(r, c) && e.Right(m, false, &p))
-        return HitBlock(b, cell, p.x, p.y, SIDE_RIGHT, kBitRight);
-    // Moving away from the slope's face, only a flat side could have been struck.
-    const bool awayX = (t.awayRight & (fx >= 0)) | (!t.awayRight & (fx <= 0));
-    const bool awayY = (t.awayDown & (fy >= 0)) | (!t.awayDown & (fy <= 0));
-    if (awayX & awayY) return;
-
-    const float s0x = e.x1 + t.s0x, s0y = e.y1 + t.s0y;
-    const int slope = kSlopeCode + kind;
-    if (m.Crosses(s0x, s0y, e.x1 + t.s1x, e.y1 + t.s1y, &p))
-        return HitBlock(b, cell, p.x, p.y, slope, 0);
-
-    // Already on the block's side of the slope line: struck where the line is above or below.
-    // Every slope rises or falls one pixel a pixel.
-    const float lineY = s0y + t.rise * (b.x - s0x);
-    const bool inRange = (e.x1 + t.insideX1 < b.x) & (b.x < e.x1 + t.insideX2);
-    const bool below = (b.y < e.y2) & (lineY < b.y);
-    const bool above = (b.y > e.y1) & (lineY > b.y);
-    const bool inside = inRange & ((t.bottomFlat & below) | (!t.bottomFlat & above));
-    if (inside) HitBlock(b, cell, b.x, lineY, slope, 0);
+    if (tryAcross && t.bottomFlat && !BottomCovered(r, c) && e.Bottom(m, false, &p))
+        return HitBlock(b, cell, p.x, p.y, SIDE_BOTTOM, kBitBottom), true;
+    if (tryAcross && !t.bottomFlat && !TopCovered(r, c) && e.Top(m, false, &p))
+        return HitBlock(b, cell, p.x, p.y, SIDE_TOP, kBitTop), true;
+    if (tryBeside && t.leftFlat && !LeftCovered(r, c) && e.Left(m, false, &p))
+        return HitBlock(b, cell, p.x, p.y, SIDE_LEFT, kBitLeft), true;
+    if (tryBeside && !t.leftFlat && !RightCovered(r, c) && e.Right(m, false, &p))
+        return HitBlock(b, cell, p.x, p.y, SIDE_RIGHT, kBitRight), true;
+    return false;
 }
 
 void CGame::HitBlock(Ball& b, Cell& cell, float hx, float hy, int side, int bit) {
@@ -314,6 +496,7 @@ void CGame::DestroyBlock(Cell& cell, float vx, float vy) {
               cell.colour, vx, vy);
     PlaySound(13);
     cell.kind = KIND_EMPTY;
+    LeavePass(cell);
 }
 
 void CGame::DamageByItem(Cell& cell, const Ball& b) {
@@ -346,6 +529,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             ++ballCount;
             AddEffect(12, x, y, 0, 200);
             cell.kind = KIND_EMPTY;
+            LeavePass(cell);
             PlaySound(9);
             break;
         case KIND_COLUMN_LASER:
@@ -404,6 +588,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             AddEffect(1, x, y);
             AddEffect(10, x, y, 0, 100, -30);
             cell.kind = KIND_EMPTY;
+            LeavePass(cell);
             PlaySound(9);
             b.lastPass = passCounter;
             break;
