@@ -307,7 +307,6 @@ public:
     // clamps at the board's edges: cell (r, c) at BOX_STRIDE * (r + 2) + c + 2.
     static constexpr int BOX_STRIDE = COLS + 4;
     CellBox passBoxes[(ROWS + 4) * BOX_STRIDE];
-    uint32_t boxEpoch;  // counts every pass; unlike passCounter it does not come round
     int advancePhase;   // 0 slide, 1 drop
     int warningLevel;
 

@@ -192,7 +192,6 @@ constexpr int BoxIndex(int r, int c) {
 
 void CGame::CollisionCheck() {
     passCounter = passCounter > 65534 ? 0 : passCounter + 1;
-    ++boxEpoch;
     // The turns come after every ball's pass; only balls that struck a block can have one.
     int struck[BALL_MAX];
     int count = 0;

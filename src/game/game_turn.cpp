@@ -71,7 +71,6 @@ CGame::CGame()
       nodeStepX(0),
       nodeStepY(0),
       passCounter(0),
-      boxEpoch(0),
       advancePhase(0),
       warningLevel(0),
       effectsUsed(0),
