@@ -1,4 +1,4 @@
-// The game screen's overlays and paid helpers: the pause menu, the clear and game-over screens
+// The game screen's overlays and paid items: the pause menu, the clear and game-over screens
 // with their buttons, the continue that clears the three bottom rows, and the lightning, extra
 // balls and power ball.
 //
