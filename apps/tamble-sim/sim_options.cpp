@@ -1,27 +1,17 @@
 #include "sim_options.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
+
+#include "util/parse_number.h"
 
 namespace {
-
-bool ToInt(const std::string& text, long lo, long hi, long* out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    *out = v;
-    return true;
-}
 
 bool ParseShot(const std::string& text, SimShot* shot) {
     const size_t comma = text.find(',');
     if (comma == std::string::npos) return false;
     long x = 0, y = 0;
-    if (!ToInt(text.substr(0, comma), -100000, 100000, &x) ||
-        !ToInt(text.substr(comma + 1), -100000, 100000, &y))
+    if (!ParseWholeNumber(text.substr(0, comma), -100000, 100000, &x) ||
+        !ParseWholeNumber(text.substr(comma + 1), -100000, 100000, &y))
         return false;
     shot->x = static_cast<int>(x);
     shot->y = static_cast<int>(y);
@@ -73,7 +63,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options,
             o.bot = true;
         } else if (a == "--stage") {
             if (!value(&v)) return false;
-            if (!ToInt(v, 1, 100000, &n)) return Fail(error, "--stage takes a stage number");
+            if (!ParseWholeNumber(v, 1, 100000, &n))
+                return Fail(error, "--stage takes a stage number");
             o.stage = static_cast<int>(n);
             o.stageGiven = true;
         } else if (a == "--map") {
@@ -87,21 +78,24 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options,
             o.shots.push_back(shot);
         } else if (a == "--speed") {
             if (!value(&v)) return false;
-            if (!ToInt(v, 1, 4, &n) || n == 3) return Fail(error, "--speed takes 1, 2 or 4");
+            if (!ParseWholeNumber(v, 1, 4, &n) || n == 3)
+                return Fail(error, "--speed takes 1, 2 or 4");
             o.speed = static_cast<int>(n);
         } else if (a == "--max-turns") {
             if (!value(&v)) return false;
-            if (!ToInt(v, 0, INT_MAX, &n)) return Fail(error, "--max-turns takes a count");
+            if (!ParseWholeNumber(v, 0, INT_MAX, &n))
+                return Fail(error, "--max-turns takes a count");
             o.maxTurns = static_cast<int>(n);
         } else if (a == "--seed") {
             if (!value(&v)) return false;
-            if (!ToInt(v, 0, UINT_MAX, &n)) return Fail(error, "--seed takes a number");
+            if (!ParseWholeNumber(v, 0, UINT_MAX, &n)) return Fail(error, "--seed takes a number");
             o.seed = static_cast<unsigned>(n);
         } else if (a == "--trace") {
             if (!value(&o.tracePath)) return false;
         } else if (a == "--recall-after") {
             if (!value(&v)) return false;
-            if (!ToInt(v, 1, INT_MAX, &n)) return Fail(error, "--recall-after takes frames");
+            if (!ParseWholeNumber(v, 1, INT_MAX, &n))
+                return Fail(error, "--recall-after takes frames");
             o.recallAfter = static_cast<int>(n);
         } else {
             *error = "unknown option " + a;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "util/parse_number.h"
+
 namespace {
 
 constexpr size_t kCellBytes = 8;
@@ -41,17 +43,6 @@ bool Fail(std::string* error, const std::string& why) {
     return false;
 }
 
-// A whole decimal integer within [lo, hi].
-bool ToInt(const std::string& text, long lo, long hi, long* out) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    *out = v;
-    return true;
-}
-
 bool ParseCell(const std::string& token, StageMapCell* cell) {
     *cell = StageMapCell();
     if (token == ".") return true;
@@ -66,9 +57,9 @@ bool ParseCell(const std::string& token, StageMapCell* cell) {
         if (n == 3) return false;  // a fourth part
     }
     long kind = 0, hp = 0, sub = 0;
-    if (!ToInt(parts[0], 0, 32767, &kind)) return false;
-    if (n >= 2 && !ToInt(parts[1], -2147483647L - 1, 2147483647L, &hp)) return false;
-    if (n >= 3 && !ToInt(parts[2], -32768, 32767, &sub)) return false;
+    if (!ParseWholeNumber(parts[0], 0, 32767, &kind)) return false;
+    if (n >= 2 && !ParseWholeNumber(parts[1], -2147483647L - 1, 2147483647L, &hp)) return false;
+    if (n >= 3 && !ParseWholeNumber(parts[2], -32768, 32767, &sub)) return false;
     cell->kind = static_cast<int16_t>(kind);
     cell->hp = static_cast<int32_t>(hp);
     cell->sub = static_cast<int16_t>(sub);
@@ -183,7 +174,7 @@ bool ParseStageMapText(const std::string& text, StageMap* map, std::string* erro
             }
         } else if (key == "balls" || key == "target" || key == "move") {
             long v = 0;
-            if (args.size() != 1 || !ToInt(args[0], -2147483647L - 1, 2147483647L, &v))
+            if (args.size() != 1 || !ParseWholeNumber(args[0], -2147483647L - 1, 2147483647L, &v))
                 return bad(key + " takes one number");
             int32_t& field = key == "balls"    ? result.startBalls
                              : key == "target" ? result.targetScore
