@@ -335,28 +335,24 @@ void ShotPause(Painter& p) {
     p.number(14, 24, z::kStageNumX, z::kPauseStageY, 0, 3);
     for (int f : {72, 69, 71, 70}) p.blt(9, f, 320, 569);
 }
-void ShotClear(Painter& p) {
-    GameScene(p, 37, 1, true);
+// The clear screen of `stage` over its board, without its buttons.
+void ClearPanel(Painter& p, int stage, int advance) {
+    GameScene(p, stage, advance, true);
     p.dim(175);
     p.blt(9, 56, 320, 619);
     p.blt(9, 60, 320, 569);
     p.blt(17, 4, 320, 569);
     p.blt(17, 5, 320, 569);
-    p.number(14, 37, z::kStageNumX, z::kClearStageY, 0, 3);
+    p.number(14, stage, z::kStageNumX, z::kClearStageY, 0, 3);
     p.blt(9, 150, z::kRewardX, z::kRewardY);
-    p.number(1, 37, z::kRewardX, z::kRewardY, 0);
+    p.number(1, stage, z::kRewardX, z::kRewardY, 0);
+}
+void ShotClear(Painter& p) {
+    ClearPanel(p, 37, 1);
     for (int f : {57, 59, 58}) p.blt(9, f, 320, 619);
 }
 void ShotClear300(Painter& p) {
-    GameScene(p, 300, 2, true);
-    p.dim(175);
-    p.blt(9, 56, 320, 619);
-    p.blt(9, 60, 320, 569);
-    p.blt(17, 4, 320, 569);
-    p.blt(17, 5, 320, 569);
-    p.number(14, 300, z::kStageNumX, z::kClearStageY, 0, 3);
-    p.blt(9, 150, z::kRewardX, z::kRewardY);
-    p.number(1, 300, z::kRewardX, z::kRewardY, 0);
+    ClearPanel(p, 300, 2);
     p.blt(10, 100, 385, 619);
     p.blt(10, 101, 385, 619);
 }
