@@ -6,10 +6,15 @@
 
 namespace {
 
-// Attaching `child` under `parent` must not make a loop, which a visit would never leave.
-bool CanAttach(pf::Node* parent, pf::Node* child) {
-    for (pf::Node* n = parent; n; n = n->parent())
-        if (n == child) return false;
+// Attaching `child` under `parent` must not make a loop, which a visit would never leave; a
+// refusal is logged with the child's sheet and frame.
+bool CanAttach(const SpriteFrame& parent, const SpriteFrame& child, int childSlot, int childFrame) {
+    for (pf::Node* n = parent.sprite; n; n = n->parent()) {
+        if (n != child.sprite) continue;
+        pf::Log("graphics: frame %d of sheet %d cannot be a child of its own descendant",
+                childFrame, childSlot);
+        return false;
+    }
     return true;
 }
 
@@ -32,11 +37,7 @@ void Graphics::AddChild(int parentSlot, int parentFrame, int childSlot, int chil
     const SpriteFrame* p = Frame(parentSlot, parentFrame);
     const SpriteFrame* c = Frame(childSlot, childFrame);
     if (!p || !c) return;
-    if (!CanAttach(p->sprite, c->sprite)) {
-        pf::Log("graphics: frame %d of sheet %d cannot be a child of its own descendant",
-                childFrame, childSlot);
-        return;
-    }
+    if (!CanAttach(*p, *c, childSlot, childFrame)) return;
     c->sprite->setAnchorPoint(0, 1);
     c->sprite->setPosition(static_cast<float>(p->cx + dx - c->cx),
                            static_cast<float>(p->h - dy - p->cy + c->cy));
@@ -56,11 +57,7 @@ void Graphics::AddChild(int parentSlot, int parentFrame, int childSlot, int chil
     const SpriteFrame* p = Frame(parentSlot, parentFrame);
     const SpriteFrame* c = Frame(childSlot, childFrame);
     if (!p || !c) return;
-    if (!CanAttach(p->sprite, c->sprite)) {
-        pf::Log("graphics: frame %d of sheet %d cannot be a child of its own descendant",
-                childFrame, childSlot);
-        return;
-    }
+    if (!CanAttach(*p, *c, childSlot, childFrame)) return;
     const float cw = c->w, ch = c->h;
     const float tx = c->w ? (c->cx - pivotX) / cw : 0;
     const float ty = c->h ? (c->cy - pivotY) / ch : 0;
