@@ -208,6 +208,13 @@ private:
     int LoadSheet(int slot, const char* pictureName, const char* descriptionName, bool clip);
     void FillEngineRect(int x, int y, int w, int h, pf::Color4F color);
     void ApplyEye(pf::Sprite* sprite) const { sprite->setEye({eyeX, eyeY, eyeZ + zoom}); }
+    // After a blit: the frame's sprite unmirrored and unturned again, the one-shot rotation spent.
+    void EndBlit(pf::Sprite* sprite) {
+        sprite->setFlipX(false);
+        sprite->setFlipY(false);
+        sprite->setRotation(0);
+        rotate = 0;
+    }
     // The shake displacement of this frame, -2..1.
     static int ShakeStep();
     // singleAxis: only shakeMode 1 and 2 move (the scaled and unoffset members).

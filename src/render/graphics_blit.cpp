@@ -69,10 +69,7 @@ void Graphics::BltFamily(const SpriteFrame& f, float x, float y, int flags, BltK
     } else {
         sprite->visit();
     }
-    sprite->setFlipX(false);
-    sprite->setFlipY(false);
-    sprite->setRotation(0);
-    rotate = 0;
+    EndBlit(sprite);
     pivotX = pivotY = NO_PIVOT;
 }
 

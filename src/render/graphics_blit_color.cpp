@@ -108,11 +108,8 @@ void Graphics::SpriteBlt2(int slot, int frame, int x, int y, int alpha, int mode
         sprite->setRotation(static_cast<float>(rotate));
     }
     VisitWithMode(sprite, alpha, mode, value, {true, false, false, false});
-    sprite->setFlipX(false);
-    sprite->setFlipY(false);
     sprite->setOpacity(255);
-    sprite->setRotation(0);
-    rotate = 0;
+    EndBlit(sprite);
 }
 
 void Graphics::SpriteBlt6(int slot, int frame, int x, int y, int alpha, int mode, int value,
@@ -131,11 +128,8 @@ void Graphics::SpriteBlt6(int slot, int frame, int x, int y, int alpha, int mode
                         static_cast<float>(LOGICAL_HEIGHT - (py - f->cy)));
     sprite->setRotation(static_cast<float>(angle));
     VisitWithMode(sprite, alpha, mode, value, {false, true, false, false});
-    sprite->setFlipX(false);
-    sprite->setFlipY(false);
     sprite->setOpacity(255);
-    sprite->setRotation(0);
-    rotate = 0;
+    EndBlit(sprite);
 }
 
 void Graphics::SpriteBlt4(int slot, int frame, int x, int y, int ox, int oy, int w, int h,
@@ -157,10 +151,8 @@ void Graphics::SpriteBlt4(int slot, int frame, int x, int y, int ox, int oy, int
     VisitWithMode(sprite, alpha, mode, value, {false, true, false, false});
     sprite->setTextureRect({static_cast<float>(f->x), static_cast<float>(f->y),
                             static_cast<float>(f->w), static_cast<float>(f->h)});
-    sprite->setFlipX(false);
-    sprite->setFlipY(false);
     sprite->setOpacity(255);
-    rotate = 0;
+    EndBlit(sprite);
 }
 
 void Graphics::Blt3Colored(int slot, int frame, float x, float y, float sx, float sy, int alpha,
@@ -187,11 +179,8 @@ void Graphics::Blt3Colored(int slot, int frame, float x, float y, float sx, floa
     VisitWithMode(sprite, alpha, mode, value, {true, true, true, false});
     sprite->setColor({255, 255, 255});
     sprite->setScale(1);
-    sprite->setFlipX(false);
-    sprite->setFlipY(false);
     sprite->setOpacity(255);
-    sprite->setRotation(0);
-    rotate = 0;
+    EndBlit(sprite);
 }
 
 void Graphics::SpriteBlt3(int slot, int frame, float x, float y, float sx, float sy, int alpha,

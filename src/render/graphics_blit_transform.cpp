@@ -18,10 +18,7 @@ void Graphics::SpriteBlt5(int slot, int frame, int x, int y, int angle, int flag
     sprite->setFlipY(flags & 0x10);
     ApplyEye(sprite);
     sprite->visit();
-    sprite->setFlipX(false);
-    sprite->setFlipY(false);
-    sprite->setRotation(0);
-    rotate = 0;
+    EndBlit(sprite);
 }
 
 void Graphics::SpriteBlt3(int slot, int frame, float x, float y, float sx, float sy) {
