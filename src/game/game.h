@@ -307,7 +307,7 @@ public:
     // clamps at the board's edges: cell (r, c) at BOX_STRIDE * (r + 2) + c + 2.
     static constexpr int BOX_STRIDE = COLS + 4;
     CellBox passBoxes[(ROWS + 4) * BOX_STRIDE];
-    int advancePhase;   // 0 slide, 1 drop
+    int advancePhase;  // 0 slide, 1 drop
     int warningLevel;
 
     Effect effects[EFFECT_MAX];
@@ -323,7 +323,8 @@ private:
     void ShowFullAd();
     bool FullAdDue() const;
     void PlayRewardedAd();
-    // Reports a change of the coin balance to the game server (Korean) or saves (elsewhere).
+    // Reports a change of the coin balance to the game server (Korean), which settles the coins
+    // spent so far (g_UseCoin back to 0), or saves (elsewhere).
     void ReportCoins(int amount);
     void SaveLocal();
 

@@ -95,7 +95,6 @@ void CGame::SetGameClear() {
     g_Coin += g_SelectStage;  // the stage number in coins
     g_GetCoin = g_SelectStage - g_UseCoin;
     ReportCoins(g_GetCoin);
-    if (g_Korean) g_UseCoin = 0;
     PlaySound(6);
 }
 
@@ -105,7 +104,6 @@ void CGame::SetGameOver() {
         SaveLocal();
     } else if (g_UseCoin != 0) {
         ReportCoins(-g_UseCoin);
-        g_UseCoin = 0;
     }
     CreateButton(ID_HOME, SHEET_IMAGE, 63);
     CreateButton(ID_RETRY, SHEET_IMAGE, 65);
@@ -119,7 +117,6 @@ void CGame::SetGameOver() {
 void CGame::ContinueWithCoins() {
     if (!Spend(CONTINUE_PRICE)) return;
     ReportCoins(-g_UseCoin);
-    if (g_Korean) g_UseCoin = 0;
     ContinueGame();
 }
 

@@ -39,6 +39,8 @@ void CGame::ReportCoins(int amount) {
     char note[32];
     snprintf(note, sizeof note, "stage;%d;", g_CurPlaySlot);
     if (g_HttpCtrl) g_HttpCtrl->SendAddPoint(amount, note);
+    // Every report carries the coins spent since the one before; they are charged now.
+    g_UseCoin = 0;
 }
 
 void CGame::SaveLocal() {
