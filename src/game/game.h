@@ -18,8 +18,8 @@
 //   game_draw.cpp       the screen's picture: board, intro, balls, head-up display, overlays
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 #include "shell/process.h"
@@ -108,6 +108,10 @@ public:
         SHEET_FAST = 25,
         IMAGE_BACKGROUND = 11,
     };
+    // The buttons of each overlay, in the order a touch down tries them.
+    static constexpr int PAUSE_BUTTONS[] = {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME};
+    static constexpr int CLEAR_BUTTONS[] = {ID_HOME, ID_RETRY, ID_NEXT};
+    static constexpr int OVER_BUTTONS[] = {ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD};
     static constexpr int LAST_STAGE = 300;
     static constexpr int ITEM_PRICE = 100;
     static constexpr int CONTINUE_PRICE = 200;
@@ -329,9 +333,15 @@ private:
     void SaveLocal();
 
     void CreateButton(int id, int sheet, int frame, int x = 320, int y = 569);
-    void DestroyButtons(std::initializer_list<int> ids);
+    template <size_t N>
+    void DestroyButtons(const int (&ids)[N]) {
+        for (int id : ids) ui.Destroy(id);
+    }
     // The touch down of an overlay goes to its own buttons only.
-    void TouchButtons(std::initializer_list<int> ids, int x, int y);
+    template <size_t N>
+    void TouchButtons(const int (&ids)[N], int x, int y) {
+        for (int id : ids) ui.TouchIn(id, x, y);
+    }
     void ShowPaidExtraBallButton();
     void AdvanceCellCounters();
     void EndVolley();

@@ -240,14 +240,14 @@ void CGame::DrawGameClear() {
     Overlay(g, kPanel, 497);
     g.SpriteBlt(SHEET_IMAGE, 150, 320, 705, 0);
     g.DrawImageNumber(kCoinFont, g_SelectStage, 320, 705, 0);  // the reward: the stage number
-    for (int id : {ID_HOME, ID_RETRY, ID_NEXT}) ui.Draw(id);
+    for (int id : CLEAR_BUTTONS) ui.Draw(id);
 }
 
 void CGame::DrawGameOver() {
     static constexpr Picture kPanel[] = {
         {SHEET_IMAGE, 61, 569}, {SHEET_IMAGE, 62, 569}, {SHEET_TEXT, 7, 569}, {SHEET_TEXT, 8, 569}};
     Overlay(*g_Grp, kPanel, 358);
-    for (int id : {ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD}) ui.Draw(id);
+    for (int id : OVER_BUTTONS) ui.Draw(id);
 }
 
 void CGame::DrawPause() {
@@ -257,5 +257,5 @@ void CGame::DrawPause() {
                                          {SHEET_TEXT, 9, 569},
                                          {SHEET_TEXT, 10, 569}};
     Overlay(*g_Grp, kPanel, 497);
-    for (int id : {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME}) ui.Draw(id);
+    for (int id : PAUSE_BUTTONS) ui.Draw(id);
 }

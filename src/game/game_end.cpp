@@ -37,14 +37,6 @@ void CGame::CreateButton(int id, int sheet, int frame, int x, int y) {
     ui.SetImage(id, sheet, frame);
 }
 
-void CGame::DestroyButtons(std::initializer_list<int> ids) {
-    for (int id : ids) ui.Destroy(id);
-}
-
-void CGame::TouchButtons(std::initializer_list<int> ids, int x, int y) {
-    for (int id : ids) ui.TouchIn(id, x, y);
-}
-
 void CGame::ShowPaidExtraBallButton() {
     ui.Destroy(ID_EXTRA_BALLS);
     CreateButton(ID_EXTRA_BALLS, SHEET_IMAGE, 31);
@@ -67,7 +59,7 @@ void CGame::CreatePause() {
 void CGame::DestroyPause() {
     pauseOpen = false;
     SetBanner(CJniCtrl::AD_BANNER_SHOW);
-    DestroyButtons({ID_HOME, ID_RETRY, ID_RESUME, ID_SOUND});
+    DestroyButtons(PAUSE_BUTTONS);
     if (g_Sound) g_Sound->Play(0, true);
 }
 
@@ -126,7 +118,7 @@ void CGame::ContinueWithAd() {
 }
 
 void CGame::ContinueGame() {
-    DestroyButtons({ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD});
+    DestroyButtons(OVER_BUTTONS);
     endState = END_PLAYING;
     Destroy3Line();
 }

@@ -198,13 +198,13 @@ void CGame::TouchIn(int x, int y, int id) {
     if (touchId != -1) return;
     touchId = id;
     if (pauseOpen) {
-        TouchButtons({ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME}, x, y);
+        TouchButtons(PAUSE_BUTTONS, x, y);
     } else if (turnState == TURN_INTRO) {
         TouchButtons({ID_PAUSE}, x, y);
     } else if (endState == END_CLEAR) {
-        TouchButtons({ID_HOME, ID_RETRY, ID_NEXT}, x, y);
+        TouchButtons(CLEAR_BUTTONS, x, y);
     } else if (endState == END_OVER) {
-        TouchButtons({ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD}, x, y);
+        TouchButtons(OVER_BUTTONS, x, y);
     } else if (turnState == TURN_ADVANCE) {
         TouchButtons({ID_PAUSE}, x, y);
     } else {
@@ -219,7 +219,7 @@ void CGame::TouchIn(int x, int y, int id) {
 void CGame::TouchMove(int x, int y, int id) {
     if (id != touchId) return;
     if (pauseOpen) {
-        for (int c : {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME}) ui.TouchMove(c, x, y);
+        for (int c : PAUSE_BUTTONS) ui.TouchMove(c, x, y);
         return;
     }
     ui.TouchMove(x, y);
@@ -235,7 +235,7 @@ void CGame::TouchOut(int x, int y, int id) {
     if (id != touchId) return;
     touchId = -1;
     if (pauseOpen) {
-        for (int c : {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME}) ui.TouchOut(c, x, y);
+        for (int c : PAUSE_BUTTONS) ui.TouchOut(c, x, y);
         return;
     }
     ui.TouchOut(x, y);
