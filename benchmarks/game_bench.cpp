@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/globals.h"
 #include "game/game.h"
-#include "shell/globals.h"
 
 namespace {
 

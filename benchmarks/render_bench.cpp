@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "backends/egl/egl_context.h"
+#include "core/globals.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "net/http_ctrl.h"
 #include "platform/log.h"
-#include "shell/globals.h"
 #include "ui/popup_ctrl.h"
 #include "util/util.h"
 

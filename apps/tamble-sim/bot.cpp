@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/globals.h"
 #include "game/game.h"
-#include "shell/globals.h"
 
 namespace {
 

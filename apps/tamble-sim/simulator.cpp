@@ -7,13 +7,13 @@
 
 #include "backends/audio/silent_audio.h"
 #include "bot.h"
+#include "core/globals.h"
+#include "core/process.h"
 #include "game/game.h"
 #include "game/game_map_format.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "sound/sound.h"
 #include "util/util.h"
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "core/globals.h"
+#include "core/process.h"
 #include "platform/host.h"
 #include "platform/log.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "text/font.h"
 #include "text/text_copy.h"
 #include "ui/popup_ctrl.h"

@@ -1,10 +1,10 @@
 #include "bridge/native_callbacks.h"
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
+#include "core/process.h"
 #include "platform/director.h"
 #include "save/file_manager.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "util/util.h"
 
 void Native_BackKey() {

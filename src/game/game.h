@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/process.h"
+#include "core/process.h"
 #include "ui/ui_ctrl.h"
 
 class CGame : public IProcess {

@@ -2,8 +2,8 @@
 // board drops a row (5 pixels a frame), the data is rotated and renumbered, blocks left in the
 // bottom rows lose the game and the next map row enters. Also the danger warning and the drop
 // of an empty board.
+#include "core/globals.h"
 #include "game/game.h"
-#include "shell/globals.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <functional>
 
+#include "core/globals.h"
 #include "game/game.h"
 #include "game/game_map_format.h"
 #include "platform/log.h"
 #include "save/data_file.h"
-#include "shell/globals.h"
 
 namespace {
 

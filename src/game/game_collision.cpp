@@ -20,8 +20,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/globals.h"
 #include "game/game.h"
-#include "shell/globals.h"
 #include "util/util.h"
 
 namespace {

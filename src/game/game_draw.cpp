@@ -4,9 +4,9 @@
 // places a full-screen frame, whose own offsets put it where it belongs.
 #include <algorithm>
 
+#include "core/globals.h"
 #include "game/game.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "util/util.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/globals.h"
 #include "game/game.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "util/util.h"
 
 namespace {

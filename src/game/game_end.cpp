@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "game/game.h"
-#include "shell/globals.h"
 #include "sound/sound.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "game/game.h"
 #include "net/http_ctrl.h"
 #include "save/file_manager.h"
-#include "shell/globals.h"
 #include "sound/sound.h"
 
 void CGame::PlaySound(int number) {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "game/game.h"
-#include "shell/globals.h"
-#include "shell/popup_answer.h"
+#include "screens/popup_answer.h"
 #include "ui/popup_ctrl.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
+#include "core/process.h"
 #include "net/http_ctrl.h"
 #include "platform/log.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "text/text_copy.h"
 #include "ui/popup_ctrl.h"
 #include "util/util.h"

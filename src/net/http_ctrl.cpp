@@ -10,11 +10,11 @@
 #include <exception>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
+#include "core/process.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
 #include "platform/log.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "text/text_copy.h"
 #include "ui/popup_ctrl.h"
 #include "util/util.h"

@@ -2,13 +2,13 @@
 #include <cstring>
 #include <vector>
 
+#include "core/globals.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/texture.h"
 #include "render/graphics.h"
 #include "save/data_file.h"
-#include "shell/globals.h"
 
 Graphics::Graphics()
     : colorProgram(nullptr),

@@ -1,7 +1,7 @@
 // The common sheet blit and the members placed like it: additive, always mirrored, and colour
 // multiplied. All take the one-shot rotation and pivot and clear both.
+#include "core/globals.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 
 int Graphics::ShakeStep() {
     // g_ProcTimer is never negative; the guard keeps a stray value inside -2..1 all the same.

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/globals.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/log.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 
 namespace {
 

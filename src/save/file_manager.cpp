@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "core/globals.h"
 #include "platform/download.h"
 #include "platform/file_utils.h"
 #include "platform/log.h"
-#include "shell/globals.h"
 
 namespace {
 

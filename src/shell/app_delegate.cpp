@@ -1,11 +1,11 @@
 #include "shell/app_delegate.h"
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
+#include "core/process.h"
 #include "platform/audio.h"
 #include "platform/director.h"
-#include "shell/globals.h"
 #include "shell/main_frame.h"
-#include "shell/process.h"
 #include "util/util.h"
 
 bool AppDelegate::applicationDidFinishLaunching() {

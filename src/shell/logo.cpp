@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "net/http_ctrl.h"
 #include "platform/director.h"
 #include "platform/host.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
-#include "shell/popup_answer.h"
+#include "screens/popup_answer.h"
 #include "sound/sound.h"
 #include "ui/popup_ctrl.h"
 #include "util/util.h"

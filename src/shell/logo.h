@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/process.h"
+#include "core/process.h"
 
 // Sign-in polls made so far; counted for the whole run, never reset.
 extern int reset;

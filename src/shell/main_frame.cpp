@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "game/game.h"
 #include "net/http_ctrl.h"
 #include "platform/log.h"
 #include "render/graphics.h"
 #include "save/file_manager.h"
-#include "shell/globals.h"
 #include "shell/logo.h"
 #include "sound/sound.h"
 #include "text/font.h"
@@ -41,6 +41,13 @@ MainFrame* MainFrame::create() {
     return frame;
 }
 
+namespace {
+// Coming back from the background may find the balance changed elsewhere.
+void AskBalanceOnResume() {
+    if (g_HttpCtrl) g_HttpCtrl->SendCheckCoin();
+}
+}  // namespace
+
 void MainFrame::Initialize() {
     memset(g_GoogleId, 0, sizeof g_GoogleId);
     memset(g_GoogleNick, 0, sizeof g_GoogleNick);
@@ -55,6 +62,7 @@ void MainFrame::Initialize() {
     // A host callback may have made the bridge already.
     if (!g_JniCtrl) g_JniCtrl = new CJniCtrl();
     g_HttpCtrl = new CHttpCtrl();
+    g_Util->SetResumeHook(AskBalanceOnResume);
     g_JniCtrl->GetPhoneInfo2();
     g_FileManager->LoadData();
     g_PopupCtrl = new CPopupCtrl();

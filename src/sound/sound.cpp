@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/globals.h"
 #include "platform/audio.h"
 #include "platform/file_utils.h"
 #include "platform/host.h"
 #include "platform/log.h"
-#include "shell/globals.h"
 #include "util/util.h"
 
 namespace {

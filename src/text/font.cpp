@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "core/globals.h"
 #include "render/graphics.h"
 #include "save/data_file.h"
-#include "shell/globals.h"
 #include "text/text_copy.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/globals.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "text/font.h"
 #include "text/text_copy.h"
 

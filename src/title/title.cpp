@@ -3,8 +3,8 @@
 #include "title/title.h"
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "net/http_ctrl.h"
-#include "shell/globals.h"
 #include "sound/sound.h"
 #include "ui/ui_ctrl.h"
 

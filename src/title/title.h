@@ -17,7 +17,7 @@
 //   title_effect.cpp  the decorative blocks
 #pragma once
 
-#include "shell/process.h"
+#include "core/process.h"
 
 class CUICtrl;
 

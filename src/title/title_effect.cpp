@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/globals.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "title/title.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The exit confirmation: opened by the back key over whatever the lobby shows, it quits the app
 // or closes again. The banner takes its menu layout while it is up.
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "title/title.h"
 #include "ui/ui_ctrl.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/globals.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "text/font.h"
 #include "title/title.h"
 #include "ui/ui_ctrl.h"

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "net/http_ctrl.h"
 #include "platform/host.h"
 #include "render/graphics.h"
 #include "save/file_manager.h"
-#include "shell/globals.h"
 #include "sound/sound.h"
 #include "title/title.h"
 #include "ui/ui_ctrl.h"

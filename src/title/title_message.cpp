@@ -1,10 +1,10 @@
 // The title's messages: control events by id, confirmed popups by kind, and the end of a
 // rewarded advertisement. Every other type and id is ignored.
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "net/http_ctrl.h"
 #include "platform/director.h"
-#include "shell/globals.h"
-#include "shell/popup_answer.h"
+#include "screens/popup_answer.h"
 #include "title/title.h"
 #include "ui/popup_ctrl.h"
 

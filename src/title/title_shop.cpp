@@ -1,7 +1,7 @@
 // The coin panel over the lobby: the balance, and free coins for a rewarded video on the same
 // cool-down as the lobby's button.
+#include "core/globals.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "title/title.h"
 #include "ui/ui_ctrl.h"
 

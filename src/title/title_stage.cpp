@@ -3,8 +3,8 @@
 // on a cleared or the current stage starts the game on it.
 #include <cstdlib>
 
+#include "core/globals.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "title/title.h"
 #include "ui/ui_ctrl.h"
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
+#include "core/globals.h"
+#include "core/process.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "text/font.h"
 #include "text/text_copy.h"
 #include "ui/ui_ctrl.h"

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "core/globals.h"
+#include "core/process.h"
 #include "platform/log.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 
 CUICtrl::CUICtrl() {
     Initialze();

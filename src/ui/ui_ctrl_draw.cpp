@@ -1,6 +1,6 @@
 // Drawing of buttons (at rest, dimmed, pressed, growing back) and message boxes.
+#include "core/globals.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "ui/ui_ctrl.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // A button shrinks by 0.04 a frame to 0.92 while pressed and grows back after the release;
 // attr 2 fires once it is back at full size (the third frame after a release), attr 1 on the
 // first frame of the press only, attr 3 on that frame and again after an automatic release.
+#include "core/globals.h"
+#include "core/process.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "sound/sound.h"
 #include "ui/ui_ctrl.h"
 

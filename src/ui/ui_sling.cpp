@@ -1,7 +1,7 @@
 // The sling: a flick-scroll position on one axis that follows drags, coasts after a quick flick,
 // runs at most one edge past either end of [-max, -min] and then springs back, an edge a frame.
+#include "core/globals.h"
 #include "platform/clock.h"
-#include "shell/globals.h"
 #include "ui/ui_ctrl.h"
 #include "util/util.h"
 

@@ -40,7 +40,11 @@ public:
     // 1 when less than 34 ms passed since the last accepted frame, else 0 (and accepts it).
     int setFPS(unsigned long unused);
     void SetPause();
+    // Clears the pause, then runs the resume hook: what the layers above need on resuming (the
+    // server client's balance request), registered by the frame loop at start-up.
     void SetResume();
+    using ResumeHook = void (*)();
+    void SetResumeHook(ResumeHook hook) { resumeHook = hook; }
 
     // --- Animation phases (frames and step at least 1) ---
     // The phase of g_ProcTimer: 0..frames-1 each held `step` frames, or with pingPong a
@@ -170,4 +174,5 @@ public:
     int randPt;
     int rand2Pt;
     int rand3Pt;
+    ResumeHook resumeHook = nullptr;
 };

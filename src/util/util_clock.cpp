@@ -1,8 +1,7 @@
 #include <cstdlib>
 
-#include "net/http_ctrl.h"
+#include "core/globals.h"
 #include "platform/clock.h"
-#include "shell/globals.h"
 #include "util/util.h"
 
 CUtil::CUtil()
@@ -41,7 +40,7 @@ void CUtil::SetPause() {
 
 void CUtil::SetResume() {
     g_bPause = false;
-    if (g_HttpCtrl) g_HttpCtrl->SendCheckCoin();
+    if (resumeHook) resumeHook();
 }
 
 int CUtil::GetDelay(int frames, int step, bool pingPong) {

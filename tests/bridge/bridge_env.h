@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
+#include "core/process.h"
 #include "net/http_ctrl.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "render/graphics.h"
 #include "save/file_manager.h"
-#include "shell/globals.h"
 #include "shell/main_frame.h"
-#include "shell/process.h"
 #include "sound/sound.h"
 #include "support/app_singletons.h"
 #include "support/record_env.h"

@@ -7,8 +7,8 @@
 #include <ctime>
 #include <string>
 
+#include "core/globals.h"
 #include "platform/clock.h"
-#include "shell/globals.h"
 #include "util/util.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
 #include "game/game.h"
 #include "game/game_map_format.h"
 #include "platform/audio.h"
-#include "shell/globals.h"
 #include "sound/sound.h"
 #include "support/counting_audio.h"
 #include "support/record_env.h"

@@ -3,8 +3,8 @@
 // two pictures, and purchases that the coins do not cover.
 #include <gtest/gtest.h>
 
+#include "core/process.h"
 #include "game_env.h"
-#include "shell/process.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // items and the continue, and the end states.
 #include <gtest/gtest.h>
 
+#include "core/process.h"
 #include "game_env.h"
-#include "shell/process.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
+#include "core/process.h"
 #include "net/http_ctrl.h"
 #include "platform/http_client.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "support/record_env.h"
 #include "ui/popup_ctrl.h"
 #include "util/util.h"

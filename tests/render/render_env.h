@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "backends/record/record_device.h"
+#include "core/globals.h"
 #include "platform/ref.h"
 #include "render/graphics.h"
 #include "render/sheet_writer.h"
-#include "shell/globals.h"
 #include "support/record_env.h"
 
 namespace rendertest {

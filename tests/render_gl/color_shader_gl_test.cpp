@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/egl/egl_context.h"
+#include "core/globals.h"
 #include "gl/gl_pixels.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
@@ -19,7 +20,6 @@
 #include "platform/log.h"
 #include "render/graphics.h"
 #include "render/sheet_writer.h"
-#include "shell/globals.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "backends/audio/silent_audio.h"
+#include "core/globals.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
 #include "platform/host.h"
 #include "platform/log.h"
-#include "shell/globals.h"
 #include "support/record_env.h"
 #include "util/util.h"
 

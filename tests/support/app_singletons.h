@@ -3,11 +3,11 @@
 #pragma once
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "net/http_ctrl.h"
 #include "platform/sprite.h"
 #include "render/graphics.h"
 #include "save/file_manager.h"
-#include "shell/globals.h"
 #include "sound/sound.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"

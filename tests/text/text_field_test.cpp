@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
 #include "support/record_env.h"
 #include "text/font.h"
 

@@ -18,6 +18,7 @@
 
 #include "backends/audio/silent_audio.h"
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
 #include "net/http_ctrl.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -25,7 +26,6 @@
 #include "render/graphics.h"
 #include "render/sheet_writer.h"
 #include "save/file_manager.h"
-#include "shell/globals.h"
 #include "shell/logo.h"
 #include "shell/main_frame.h"
 #include "sound/sound.h"

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
+#include "core/process.h"
 #include "platform/image.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "support/record_env.h"
 #include "util/util.h"
 

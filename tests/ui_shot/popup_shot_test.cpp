@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "backends/egl/egl_context.h"
+#include "core/globals.h"
+#include "core/process.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
 #include "platform/label_ttf.h"
 #include "platform/log.h"
 #include "render/graphics.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "support/record_env.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"

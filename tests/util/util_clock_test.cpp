@@ -3,9 +3,8 @@
 
 #include <vector>
 
-#include "net/http_ctrl.h"
+#include "core/globals.h"
 #include "platform/clock.h"
-#include "shell/globals.h"
 #include "util/util.h"
 
 namespace {
@@ -87,17 +86,17 @@ TEST_F(UtilTest, RandomCursorsWalkTheFirstThousandEntries) {
     }
 }
 
-TEST_F(UtilTest, ResumeClearsThePauseAndAsksForTheBalance) {
-    CHttpCtrl http;
-    http.userCode = 7;  // logged in: the balance may be asked for
-    util.SetResume();   // no server client yet: nothing to ask
-    g_HttpCtrl = &http;
+int g_resumeHookCalls = 0;
+
+TEST_F(UtilTest, ResumeClearsThePauseAndRunsTheHook) {
+    util.SetResume();  // no hook registered: only the pause is cleared
+    g_resumeHookCalls = 0;
+    util.SetResumeHook([] { ++g_resumeHookCalls; });
     util.SetPause();
     EXPECT_TRUE(g_bPause);
     util.SetResume();
     EXPECT_FALSE(g_bPause);
-    ASSERT_EQ(http.packetCount, 1);
-    EXPECT_STREQ(http.packet[0].cmd, "CMD002");
+    EXPECT_EQ(g_resumeHookCalls, 1);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "shell/popup_answer.h"
+#include "screens/popup_answer.h"
 
 #include "bridge/jni_ctrl.h"
+#include "core/globals.h"
+#include "core/process.h"
 #include "net/http_ctrl.h"
 #include "platform/director.h"
-#include "shell/globals.h"
-#include "shell/process.h"
 #include "ui/popup_ctrl.h"
 
 bool ForwardPopupButton(int id) {
