@@ -241,3 +241,7 @@ void RunPendingCallbacks() {
     pf::Host::get().runCallbacks();
     pf::HttpClient::get().dispatchResponses();
 }
+
+void ShutdownApp(AppContext* context) {
+    if (context->app) context->app->applicationWillTerminate();
+}

@@ -30,6 +30,8 @@ struct AppContext {
 bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, std::string* error);
 // Runs the application's launch callback; false when it fails.
 bool LaunchApp(AppContext* context, std::string* error);
+// Ends what the launch made, before the backends go.
+void ShutdownApp(AppContext* context);
 // One frame's work outside the scene: host callbacks and HTTP completions.
 void RunPendingCallbacks();
 // Touches in engine points: the host's overlay first, the game's layer for the rest.

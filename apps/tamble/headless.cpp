@@ -114,6 +114,7 @@ int RunHeadless(const AppOptions& options) {
             ++failures;
         }
     }
+    ShutdownApp(&app);
     pf::AudioEngine::install(nullptr);
     return failures ? 1 : 0;
 }

@@ -120,6 +120,7 @@ int RunWindow(const AppOptions& options) {
             next = now;
         }
     }
+    ShutdownApp(&app);
     pf::AudioEngine::install(nullptr);
     return failures ? 1 : 0;
 }

@@ -2,48 +2,48 @@
 
 #include <cstring>
 
-IProcess* g_Proc = nullptr;
-int g_ProcState = 0;
-int NextState = -1;
-int g_ProcTimer = 0;
-bool g_bPause = false;
-int64_t g_TickTime = 0;
+IProcess* g_Proc;
+int g_ProcState;
+int NextState;
+int g_ProcTimer;
+bool g_bPause;
+int64_t g_TickTime;
 
-Graphics* g_Grp = nullptr;
-CUtil* g_Util = nullptr;
-Font* g_Font = nullptr;
-Sound* g_Sound = nullptr;
-CFileManager* g_FileManager = nullptr;
-CJniCtrl* g_JniCtrl = nullptr;
-CHttpCtrl* g_HttpCtrl = nullptr;
-CPopupCtrl* g_PopupCtrl = nullptr;
-pf::Sprite* g_Image[IMAGE_MAX] = {};
+Graphics* g_Grp;
+CUtil* g_Util;
+Font* g_Font;
+Sound* g_Sound;
+CFileManager* g_FileManager;
+CJniCtrl* g_JniCtrl;
+CHttpCtrl* g_HttpCtrl;
+CPopupCtrl* g_PopupCtrl;
+pf::Sprite* g_Image[IMAGE_MAX];
 
-bool g_Korean = true;
-uint8_t g_GameOption[3] = {1, 1, 1};
-int EMUL_WIDTH = 640;
-int EMUL_HEIGHT = 1138;
-char g_GoogleId[TEXT_ID_LEN] = {};
-char g_GoogleKey[TEXT_ID_LEN] = {};
-char g_GoogleNick[TEXT_ID_LEN] = {};
-char g_UpLoadFileName[5][50] = {"none", "data", "uploadInfo", "end_download", "uploadInfo"};
-int g_Coin = 0;
-int g_UseCoin = 0;
-int g_GetCoin = 0;
-int g_CurPlaySlot = 0;
-int g_SelectStage = 0;
-int g_CurInvader = 0;
-int g_TotalInvader = 0;
-int g_bFreeBall = 0;
-uint8_t g_AdType = 0;
-int64_t g_FreeAdTimer = 0;
+bool g_Korean;
+uint8_t g_GameOption[3];
+int EMUL_WIDTH;
+int EMUL_HEIGHT;
+char g_GoogleId[TEXT_ID_LEN];
+char g_GoogleKey[TEXT_ID_LEN];
+char g_GoogleNick[TEXT_ID_LEN];
+char g_UpLoadFileName[5][50];
+int g_Coin;
+int g_UseCoin;
+int g_GetCoin;
+int g_CurPlaySlot;
+int g_SelectStage;
+int g_CurInvader;
+int g_TotalInvader;
+int g_bFreeBall;
+uint8_t g_AdType;
+int64_t g_FreeAdTimer;
 const int colorTable[12][3] = {
     {97, 39, 118},   {178, 102, 214}, {87, 117, 214}, {119, 199, 255},
     {130, 237, 228}, {89, 246, 111},  {207, 227, 88}, {255, 240, 0},
     {255, 188, 44},  {255, 120, 0},   {220, 87, 70},  {199, 10, 10},
 };
-bool g_SetLogin = true;
-int g_BannerState = 0;
+bool g_SetLogin;
+int g_BannerState;
 
 void SetProcess(int state) {
     NextState = state;
@@ -87,3 +87,9 @@ void ResetGlobals() {
     g_SetLogin = true;
     g_BannerState = 0;
 }
+
+namespace {
+// The definitions above start at zero; their start values have one home, ResetGlobals, which runs
+// once here, before main.
+[[maybe_unused]] const bool kGlobalsStarted = (ResetGlobals(), true);
+}  // namespace

@@ -63,5 +63,6 @@ extern int g_BannerState;
 // Asks for a process switch at the end of the current frame (2 title, 4 game).
 void SetProcess(int state);
 
-// Puts every global back to its start value (tests; the singletons are not deleted).
+// Puts every global back to its start value; the one home of those values, run once before main
+// and again by tests (the singletons are not deleted).
 void ResetGlobals();

@@ -20,7 +20,6 @@
 #include "util/util.h"
 
 char m_CurCmd[CUR_CMD_LEN] = {};
-CHttpCtrl* CHttpCtrl::m_pInst = nullptr;
 
 namespace {
 
@@ -94,12 +93,12 @@ CHttpCtrl::CHttpCtrl()
 
 CHttpCtrl::~CHttpCtrl() {
     self_.reset();
-    if (m_pInst == this) m_pInst = nullptr;
+    if (g_HttpCtrl == this) g_HttpCtrl = nullptr;
 }
 
 CHttpCtrl* CHttpCtrl::getInstance() {
-    if (!m_pInst) m_pInst = new CHttpCtrl();
-    return m_pInst;
+    if (!g_HttpCtrl) g_HttpCtrl = new CHttpCtrl();
+    return g_HttpCtrl;
 }
 
 // --- Queue ---

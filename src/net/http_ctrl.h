@@ -71,6 +71,7 @@ public:
     CHttpCtrl();
     ~CHttpCtrl() override;
 
+    // The one instance is g_HttpCtrl; this reaches the same pointer, making it on first use.
     static CHttpCtrl* getInstance();
     static void releaseInstance() {}
 
@@ -188,7 +189,6 @@ private:
     // The body's or the reply's text for the host's log, credentials blanked.
     static std::string ForLog(const Json::Value& root);
 
-    static CHttpCtrl* m_pInst;
     // Completions of requests still on their way hold it weakly: a dead client gets none.
     std::shared_ptr<CHttpCtrl*> self_;
     HttpReplyCallback sentCallback_ = nullptr;  // callback of the request in flight

@@ -35,3 +35,7 @@ void AppDelegate::applicationWillEnterForeground() {
     if (g_ProcState == PROC_TITLE && g_Proc)
         g_Proc->SendMess(MESS_BRIDGE, MESS_BRIDGE_FOREGROUND, 0, 0);
 }
+
+void AppDelegate::applicationWillTerminate() {
+    MainFrame::Shutdown();
+}

@@ -1,4 +1,5 @@
-// The application object: starts the director and the scene, and pauses around the background.
+// The application object: starts the director and the scene, pauses around the background, and
+// ends what it started.
 #pragma once
 
 #include "platform/application.h"
@@ -8,4 +9,6 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // The end of the process: what the launch made is ended in the reverse order.
+    void applicationWillTerminate();
 };

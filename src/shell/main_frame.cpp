@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "net/http_ctrl.h"
 #include "platform/log.h"
+#include "platform/sprite.h"
 #include "render/graphics.h"
 #include "save/file_manager.h"
 #include "shell/logo.h"
@@ -139,6 +140,20 @@ void MainFrame::Frame() {
         if (NextState != -1) SwitchProcess();
     }
     g_ProcTimer = g_ProcTimer > 65534 ? 0 : g_ProcTimer + 1;
+}
+
+void MainFrame::Shutdown() {
+    delete g_Proc;
+    for (pf::Sprite*& image : g_Image) pf::SafeRelease(image);
+    delete g_PopupCtrl;
+    delete g_HttpCtrl;
+    delete g_JniCtrl;
+    delete g_FileManager;
+    delete g_Font;
+    delete g_Sound;
+    delete g_Util;
+    delete g_Grp;
+    ResetGlobals();
 }
 
 void MainFrame::SwitchProcess() {

@@ -16,6 +16,10 @@ public:
 
     // Creates every singleton and the boot process, once.
     void Initialize();
+    // Ends what Initialize made, in the reverse order: the current process, the loose images,
+    // then the singletons; the globals are left at their start values. Harmless when nothing
+    // was made.
+    static void Shutdown();
     // Step 1 of the frame alone: the free-advertisement cool-down.
     void CheckTimer();
     // The whole frame step.

@@ -15,7 +15,6 @@
 #include "save/file_manager.h"
 #include "shell/main_frame.h"
 #include "sound/sound.h"
-#include "support/app_singletons.h"
 #include "support/record_env.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"
@@ -67,8 +66,7 @@ protected:
         jni = g_JniCtrl;
     }
     void Quit() {
-        delete g_Proc;
-        testenv::DeleteAppSingletons();
+        MainFrame::Shutdown();
         pf::SafeRelease(frame);
         ResetGlobals();
         process = nullptr;

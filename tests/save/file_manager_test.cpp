@@ -21,7 +21,6 @@
 #include "render/graphics.h"
 #include "shell/main_frame.h"
 #include "sound/sound.h"
-#include "support/app_singletons.h"
 #include "support/record_env.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"
@@ -256,8 +255,7 @@ protected:
         frame->retain();
     }
     void Quit() {
-        delete g_Proc;
-        testenv::DeleteAppSingletons();
+        MainFrame::Shutdown();
         pf::SafeRelease(frame);
         ResetGlobals();
     }

@@ -13,7 +13,6 @@
 #include "shell/app_delegate.h"
 #include "shell/main_frame.h"
 #include "sound/sound.h"
-#include "support/app_singletons.h"
 #include "support/record_env.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"
@@ -70,8 +69,7 @@ protected:
         };
     }
     void TearDown() override {
-        delete g_Proc;
-        testenv::DeleteAppSingletons();
+        MainFrame::Shutdown();
         if (frame) frame->release();
         ResetGlobals();
         MainFrame::processFactory = MainFrame::CreateProcess;

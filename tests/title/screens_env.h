@@ -29,7 +29,6 @@
 #include "shell/logo.h"
 #include "shell/main_frame.h"
 #include "sound/sound.h"
-#include "support/app_singletons.h"
 #include "support/record_env.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"
@@ -178,8 +177,7 @@ protected:
         WriteResources(folder);
     }
     void TearDown() override {
-        delete g_Proc;
-        testenv::DeleteAppSingletons();
+        MainFrame::Shutdown();
         pf::SafeRelease(frame);
         ResetGlobals();
         MainFrame::processFactory = MainFrame::CreateProcess;

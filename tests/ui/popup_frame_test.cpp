@@ -9,7 +9,6 @@
 #include "save/file_manager.h"
 #include "shell/main_frame.h"
 #include "sound/sound.h"
-#include "support/app_singletons.h"
 #include "text/font.h"
 #include "ui/popup_ctrl.h"
 #include "ui/popup_sheets.h"
@@ -36,7 +35,7 @@ protected:
     }
     void TearDown() override {
         g_Proc = nullptr;
-        testenv::DeleteAppSingletons();
+        MainFrame::Shutdown();
         if (frame) frame->release();
         ResetGlobals();
         RecordEnv::TearDown();
