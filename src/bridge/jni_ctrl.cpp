@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/contract.h"
 #include "core/globals.h"
 #include "core/process.h"
 #include "platform/host.h"
@@ -465,6 +466,7 @@ void CJniCtrl::SendRankInfo(const char* text, int len) {
 void CJniCtrl::SaveGoogle(int slot) {
     memset(cloudData, 0, sizeof cloudData);
     cloudLen = 0;
+    TAMBLE_ASSERT(slot >= 0 && slot <= 4);
     if (slot < 0 || slot > 4) return;
     if (slot == 2 && g_Util) {
         // The upload date record: full year, month 1..12, day, hour, minute.
@@ -481,6 +483,7 @@ void CJniCtrl::SaveGoogle(int slot) {
 }
 
 void CJniCtrl::LoadGoogle(int slot) {
+    TAMBLE_ASSERT(slot >= 0 && slot <= 4);
     if (slot < 0 || slot > 4) return;
     cloudBusy = true;
     Call("LoadGoogle", "([B)V", {pf::HostValue::Bytes(g_UpLoadFileName[slot])});

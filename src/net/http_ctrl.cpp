@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "bridge/jni_ctrl.h"
+#include "core/contract.h"
 #include "core/globals.h"
 #include "core/process.h"
 #include "platform/clock.h"
@@ -181,6 +182,7 @@ int CHttpCtrl::reSendPacket() {
 }
 
 void CHttpCtrl::OnResult(int index, int result) {
+    TAMBLE_ASSERT(index >= 0 && index < PACKET_MAX);
     if (index < 0 || index >= PACKET_MAX) return;
     if (result == RESULT_OK) {
         packet[index].state = PACKET_DONE;
@@ -192,6 +194,7 @@ void CHttpCtrl::OnResult(int index, int result) {
 // --- Transport ---
 
 void CHttpCtrl::MakeHttpPacket(int index) {
+    TAMBLE_ASSERT(index >= 0 && index < PACKET_MAX);
     if (index < 0 || index >= PACKET_MAX) return;
     const _PACKETDATA& p = packet[index];
     const char* keys[PACKET_PAIR_MAX];

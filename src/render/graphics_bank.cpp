@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/contract.h"
 #include "core/globals.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
@@ -71,6 +72,7 @@ int Graphics::LoadSprite(int slot, const char* pictureName, const char* descript
 }
 
 int Graphics::LoadSheet(int slot, const char* pictureName, const char* descriptionName, bool clip) {
+    TAMBLE_ASSERT(slot >= 0 && slot < SPRITE_SLOT_MAX && pictureName && descriptionName);
     if (slot < 0 || slot >= SPRITE_SLOT_MAX || !pictureName || !descriptionName) return 0;
     SpriteSlot& s = slots[slot];
     if (s.frameCount > 0) UnloadSprite(slot);
@@ -130,6 +132,7 @@ int Graphics::LoadSheet(int slot, const char* pictureName, const char* descripti
 }
 
 void Graphics::UnloadSprite(int slot) {
+    TAMBLE_ASSERT(slot >= 0 && slot < SPRITE_SLOT_MAX);
     if (slot < 0 || slot >= SPRITE_SLOT_MAX) return;
     SpriteSlot& s = slots[slot];
     if (!s.batch) return;
@@ -161,6 +164,7 @@ void Graphics::UnloadImage(pf::Sprite* image) {
 }
 
 void Graphics::LoadImage_DownLoads(int index, const char* fileName) {
+    TAMBLE_ASSERT(index >= 0 && index < IMAGE_MAX && fileName);
     if (index < 0 || index >= IMAGE_MAX || !fileName) return;
     const std::string path = pf::FileUtils::get().writablePath() + fileName;
     FILE* file = fopen(path.c_str(), "rb");

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/contract.h"
 #include "render/graphics.h"
 
 namespace {
@@ -44,6 +45,7 @@ void MakeGlyphs(long long value, int fillZero, bool comma, Glyphs* out) {
 
 void Graphics::CreateNumber(int font, int sheet, int firstFrame, int advance, int valign,
                             int extraFrame) {
+    TAMBLE_ASSERT(font >= 0 && font < NUMBER_FONT_MAX);
     if (font < 0 || font >= NUMBER_FONT_MAX) return;
     numberFonts[font] = {static_cast<int16_t>(sheet), static_cast<int16_t>(firstFrame),
                          static_cast<int16_t>(advance), static_cast<int16_t>(valign),
@@ -70,6 +72,7 @@ void Graphics::DrawNumberGlyphs(int font, long long value, int x, int y, NumberF
                                 int mode, int colorValue, float sx, float sy, int align) {
     if (form != NumberForm::kDrawNumber && align > 1000) align -= 1000;
     backNumberPos = 0;
+    TAMBLE_ASSERT(font >= 0 && font < NUMBER_FONT_MAX);
     if (font < 0 || font >= NUMBER_FONT_MAX) {
         ClearNumberSettings();
         return;

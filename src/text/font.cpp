@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/contract.h"
 #include "core/globals.h"
 #include "render/graphics.h"
 #include "save/data_file.h"
@@ -105,6 +106,7 @@ Font::~Font() {
 }
 
 void Font::RegistFont(int index, const char* name, int type) {
+    TAMBLE_ASSERT(index >= 0 && index < FONT_MAX);
     if (index < 0 || index >= FONT_MAX) return;
     CopyText(fontNames[index], FONT_NAME_LEN, name);
     fontTypes[index] = type;
@@ -115,6 +117,7 @@ bool Font::IsBitmap(int font) const {
 }
 
 void Font::SetFont(int index) {
+    TAMBLE_ASSERT(index >= 0 && index < FONT_MAX);
     if (index < 0 || index >= FONT_MAX) return;
     currentFont = index;
     // A bitmap label keeps the font it was made with: another font needs another label. A font

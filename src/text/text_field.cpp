@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/contract.h"
 #include "core/globals.h"
 #include "render/graphics.h"
 #include "text/font.h"
@@ -148,6 +149,7 @@ int Font::CreateTextFiled(const char* text, int width, int r, int g, int b, int)
 
 int Font::CreateTextFiledList(int index, const char* text, int width, int r, int g, int b, int size,
                               int) {
+    TAMBLE_ASSERT(index >= 0 && index < LIST_MAX);
     if (index < 0 || index >= LIST_MAX) return 0;
     listFont[index] = currentFont;
     const Target target{listGlyphs[index],    listBitmapGlyphs[index], listBitmapFile[index],
@@ -196,6 +198,7 @@ void Font::DrawTextFiled(int x, int y, int align) {
 }
 
 void Font::DrawTextFiledList(int index, int x, int y, int) {
+    TAMBLE_ASSERT(index >= 0 && index < LIST_MAX);
     if (index < 0 || index >= LIST_MAX) return;
     const bool bitmap = IsBitmap(listFont[index]);
     const float left = static_cast<float>(x + (g_Grp ? g_Grp->screenOffsetX : 0));

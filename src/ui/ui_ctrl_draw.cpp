@@ -1,4 +1,5 @@
 // Drawing of buttons (at rest, dimmed, pressed, growing back) and message boxes.
+#include "core/contract.h"
 #include "core/globals.h"
 #include "render/graphics.h"
 #include "ui/ui_ctrl.h"
@@ -11,6 +12,7 @@ constexpr int kDimAlpha = 50;  // first image of a disabled button
 }  // namespace
 
 void CUICtrl::Button_Draw(int index) {
+    TAMBLE_ASSERT(index >= 0 && index < CONTROL_MAX);
     if (!g_Grp || index < 0 || index >= CONTROL_MAX) return;
     Graphics& g = *g_Grp;
     const UIControl& c = controls[index];
@@ -61,6 +63,7 @@ void CUICtrl::Button_Draw(int index) {
 }
 
 void CUICtrl::MessageBox_Draw(int index) {
+    TAMBLE_ASSERT(index >= 0 && index < CONTROL_MAX);
     if (!g_Grp || index < 0 || index >= CONTROL_MAX) return;
     const UIControl& c = controls[index];
     if (c.type != UI_MESSAGEBOX || !c.show) return;

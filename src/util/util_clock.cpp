@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "core/contract.h"
 #include "core/globals.h"
 #include "platform/clock.h"
 #include "util/util.h"
@@ -48,7 +49,7 @@ int CUtil::GetDelay(int frames, int step, bool pingPong) {
 }
 
 int CUtil::GetFrame(int time, int frames, int step, bool pingPong) {
-    // Guard the release path against a zero period; callers pass at least 1.
+    TAMBLE_ASSERT(frames >= 1 && step >= 1);
     if (frames < 1 || step < 1) return 0;
     const int period = frames * step;
     if (!pingPong) return (time % period) / step;

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "platform/clock.h"
+#include "support/contract_catcher.h"
 #include "util/util.h"
 
 namespace {
@@ -40,6 +41,21 @@ TEST_F(UtilTest, GetFrameTriangleTopsAtFramesItself) {
     for (const Case& c :
          {Case{13, 6}, Case{14, 7}, Case{15, 7}, Case{16, 6}, Case{27, 1}, Case{28, 0}})
         EXPECT_EQ(util.GetFrame(c.t, 7, 2, true), c.expected) << "t=" << c.t;
+}
+
+TEST_F(UtilTest, AZeroPeriodBreaksTheContractAndStillGivesPhaseZero) {
+    struct Case {
+        int frames, step;
+    };
+    for (const Case& c : {Case{0, 1}, Case{4, 0}, Case{-3, 2}}) {
+        testenv::ContractCatcher contracts;
+        EXPECT_EQ(util.GetFrame(17, c.frames, c.step, true), 0);
+        EXPECT_EQ(contracts.count(), 1) << c.frames << "," << c.step;
+        EXPECT_EQ(contracts.condition(), "frames >= 1 && step >= 1");
+    }
+    testenv::ContractCatcher contracts;
+    util.GetFrame(17, 7, 2, false);
+    EXPECT_EQ(contracts.count(), 0);
 }
 
 TEST_F(UtilTest, PhaseJumpsWhenTheFrameCounterWrapsOnAPeriodThatDoesNotDivideIt) {
