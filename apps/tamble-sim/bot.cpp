@@ -51,8 +51,7 @@ double Bot::Probe(const CGame& game, double degrees, int* x, int* y) {
     p.SetFire(*x, p.MakeNode(*x, *y));
     const int steps = kProbeSteps + kLaunchGap * probes;
     for (int i = 0; i < steps && p.turnState == CGame::TURN_VOLLEY; ++i) {
-        p.ProcessFire();
-        p.CollisionCheck();
+        p.VolleySubStep();
         bool flying = false;
         for (int k = 0; k < probes && !flying; ++k) {
             const int state = p.balls[k].state;

@@ -187,10 +187,13 @@ public:
     // Rebuilds the aim guide for the touch point; returns the y clamped above the lower limit.
     int MakeNode(int x, int y);
     void SetFire(int x, int y);
-    // One motion sub-step of every ball of the volley.
-    void ProcessFire();
-    // Once a frame after the sub-steps: the launcher's slide and the end of the volley.
-    void ProcessShip();
+    // One sub-step of a volley: every ball's motion, the volley's end when every ball is home,
+    // then the collision pass. The frame loop, the simulator's probes and the tests step so.
+    void VolleySubStep();
+    // One motion sub-step of every ball of the volley; true when every ball is home.
+    bool ProcessFire();
+    // Once a frame after the sub-steps: the launcher's slide; true when the volley is over.
+    bool ProcessShip();
     // The recall button: every ball flies home.
     void MakeGetBall();
     // The speed button: 1, 2, 4 and 4.
@@ -201,7 +204,8 @@ public:
     void CollisionCheck();
 
     // --- Block advance ---
-    void ProcessMoveBlock();
+    // One frame of the slide and drop; true on the frame the board has dropped a row.
+    bool ProcessMoveBlock();
     void CheckWarning();
     void CheckDrop();
 
@@ -344,7 +348,28 @@ private:
     }
     void ShowPaidExtraBallButton();
     void AdvanceCellCounters();
+
+    // Turn states: each is entered through its function here and nowhere else.
+    void EnterIntro();
+    void EnterReady();
+    void EnterAim();
+    void EnterVolley();
+    // The board's slide and drop after a volley, or of an empty board.
+    void EnterAdvance();
+    // A pause of `frames` frames, after which pendingAction runs.
+    void EnterWait(int frames);
+    // The end of a volley: the launcher stays where the balls gathered; the advance begins.
     void EndVolley();
+    // The advance is over: a new turn, or the game lost when a block reached the bottom rows.
+    void StartNextTurn(bool lost);
+
+    // Ball motion shared by flying and recalled balls.
+    static void MoveBall(Ball& b);
+    // True, with the ball put on the crossing, when this sub-step took it across the launch
+    // line.
+    bool LandOnLaunchLine(Ball& b) const;
+    // The first ball to land marks where the volley gathers.
+    void MarkGathering(const Ball& b);
     void LoadMapFile(const char* path);
 
     // Collisions.
@@ -371,5 +396,7 @@ private:
 
     // Block advance.
     int SlideOf(int row) const;  // +1 right, -1 left, 0 none
-    void CompleteAdvance();
+    // Rotates and renumbers the dropped board and brings in the next map row; true when a block
+    // is left in the bottom rows (the game is lost).
+    bool CompleteAdvance();
 };

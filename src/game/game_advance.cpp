@@ -29,7 +29,7 @@ int CGame::SlideOf(int row) const {
     }
 }
 
-void CGame::ProcessMoveBlock() {
+bool CGame::ProcessMoveBlock() {
     bool arrived = true;
     for (int r = 1; r < ROWS; ++r) {
         const int dir = SlideOf(r);
@@ -70,17 +70,13 @@ void CGame::ProcessMoveBlock() {
             }
         }
     }
-    if (arrived) {
-        if (advancePhase == 0) {
-            advancePhase = 1;
-        } else {
-            CompleteAdvance();
-        }
-    }
-    if (g_CurInvader >= g_TotalInvader) SetGameClear();
+    if (!arrived) return false;
+    if (advancePhase == 1) return true;
+    advancePhase = 1;
+    return false;
 }
 
-void CGame::CompleteAdvance() {
+bool CGame::CompleteAdvance() {
     for (int r = 1; r < ROWS; ++r) {
         Cell* row = board[r];
         const int dir = SlideOf(r);
@@ -117,12 +113,7 @@ void CGame::CompleteAdvance() {
     CheckWarning();
     InsertStageModeInvader(false);
     MakeBlockColorInfo();
-    turnState = TURN_READY;
-    if (g_bFreeBall == 0) ShowPaidExtraBallButton();  // the free use has been spent
-    speedStep = 1;
-    extraBalls = 0;
-    powerBall = false;
-    if (lost) SetGameOver();
+    return lost;
 }
 
 void CGame::CheckWarning() {
@@ -149,8 +140,5 @@ void CGame::CheckDrop() {
             if (board[r][c].kind > 0) return;
         }
     }
-    SetHideBlock();
-    turnState = TURN_ADVANCE;
-    advancePhase = moveMode == 1 ? 1 : 0;
-    SetGameButton(true);
+    EnterAdvance();
 }

@@ -149,9 +149,7 @@ void CGame::Destroy3Line() {
     for (int r = ROWS - 1; r >= ROWS - 3; --r) {
         if (held[r]) AddEffect(2, 320, static_cast<float>(TOP + CELL * r + 38), 0, r);
     }
-    turnState = TURN_WAIT;
-    waitCounter = 0;
-    waitLimit = 30;
+    EnterWait(30);
     pendingAction = 51;
 }
 
@@ -174,9 +172,7 @@ void CGame::AllDemage() {
         }
         if (held) AddEffect(2, 320, static_cast<float>(board[r][0].y + 38), 0, r);
     }
-    turnState = TURN_WAIT;
-    waitCounter = 0;
-    waitLimit = 10;
+    EnterWait(10);
     PlaySound(15);
 }
 
@@ -198,9 +194,7 @@ void CGame::AddBall() {
         const float vy = static_cast<float>((ly - TOP) / 10);
         AddEffect(9, static_cast<float>(32 * i), static_cast<float>(TOP), 0, 0, 0, vx, vy);
     }
-    turnState = TURN_WAIT;
-    waitCounter = 0;
-    waitLimit = 30;
+    EnterWait(30);
     pendingAction = 44;
     PlaySound(16);
 }
@@ -208,9 +202,7 @@ void CGame::AddBall() {
 void CGame::UsePowerBall() {
     if (powerBall || !Spend(ITEM_PRICE)) return;
     powerBall = true;
-    turnState = TURN_WAIT;
-    waitCounter = 0;
-    waitLimit = 30;
+    EnterWait(30);
     pendingAction = 45;
     PlaySound(16);
 }

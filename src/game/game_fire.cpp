@@ -80,7 +80,7 @@ int CGame::MakeNode(int x, int y) {
 
 void CGame::SetFire(int x, int y) {
     combo = 1;
-    turnState = TURN_VOLLEY;
+    EnterVolley();
     aimTargetX = static_cast<float>(x);
     aimTargetY = static_cast<float>(y);
 
@@ -115,11 +115,34 @@ void CGame::SetFire(int x, int y) {
     SetGameButton(false);
 }
 
-void CGame::ProcessFire() {
+void CGame::MoveBall(Ball& b) {
+    b.prevX = b.x;
+    b.prevY = b.y;
+    b.x += b.dx;
+    b.y += b.dy;
+}
+
+bool CGame::LandOnLaunchLine(Ball& b) const {
+    Point2D p;
+    if (!CUtil::GetCrossPoint({b.x, b.y}, {b.x - 2 * b.dx, b.y - 2 * b.dy}, {-640.0f, launchY},
+                              {1280.0f, launchY}, &p))
+        return false;
+    b.x = ClampX(p.x);
+    b.y = p.y;
+    return true;
+}
+
+void CGame::MarkGathering(const Ball& b) {
+    if (launcherState != 0) return;
+    launcherState = 1;
+    collectX = b.x;
+    collectY = b.y;
+}
+
+bool CGame::ProcessFire() {
     if (volleyCount < 1) {
         --launchDelay;
-        EndVolley();
-        return;
+        return true;
     }
 
     int backCount = 0;
@@ -136,10 +159,7 @@ void CGame::ProcessFire() {
                 }
                 break;
             case BALL_FLYING: {
-                b.prevX = b.x;
-                b.prevY = b.y;
-                b.x += b.dx;
-                b.y += b.dy;
+                MoveBall(b);
                 if (b.x < kWallLeft) {
                     b.x = kWallLeft, b.dx = -b.dx, b.lastPass = -2, b.lastCell = -2;
                 }
@@ -155,17 +175,9 @@ void CGame::ProcessFire() {
                         b.floorBounce = 2;
                         break;
                     }
-                    Point2D p;
-                    if (CUtil::GetCrossPoint({b.x, b.y}, {b.x - 2 * b.dx, b.y - 2 * b.dy},
-                                             {-640.0f, launchY}, {1280.0f, launchY}, &p)) {
-                        b.x = ClampX(p.x);
-                        b.y = p.y;
+                    if (LandOnLaunchLine(b)) {
                         b.state = BALL_ROLLING;
-                        if (launcherState == 0) {
-                            launcherState = 1;
-                            collectX = b.x;
-                            collectY = b.y;
-                        }
+                        MarkGathering(b);
                     }
                 }
                 break;
@@ -185,28 +197,15 @@ void CGame::ProcessFire() {
                     collectY = fireOriginY;
                 }
                 break;
-            case BALL_RECALLED: {
-                b.prevX = b.x;
-                b.prevY = b.y;
-                b.x += b.dx;
-                b.y += b.dy;
-                Point2D p;
-                if (b.y + 24.0f >= launchY && b.dy > 0 &&
-                    CUtil::GetCrossPoint({b.x, b.y}, {b.x - 2 * b.dx, b.y - 2 * b.dy},
-                                         {-640.0f, launchY}, {1280.0f, launchY}, &p)) {
-                    b.x = ClampX(p.x);
-                    b.y = p.y;
+            case BALL_RECALLED:
+                MoveBall(b);
+                if (b.y + 24.0f >= launchY && b.dy > 0 && LandOnLaunchLine(b)) {
                     --inAir;
                     ++returned;
-                    if (launcherState == 0) {
-                        launcherState = 1;
-                        collectX = b.x;
-                        collectY = b.y;
-                    }
+                    MarkGathering(b);
                     b.state = BALL_ROLLING_HOME;
                 }
                 break;
-            }
             case BALL_ROLLING_HOME:
                 RollTowards(&b.x, collectX, kRollStep);
                 break;
@@ -217,30 +216,20 @@ void CGame::ProcessFire() {
     }
     --launchDelay;
 
-    if (!onlyRollingHome) return;
+    if (!onlyRollingHome) return false;
     for (int i = 0; i < volleyCount; ++i) {
-        if (balls[i].x != collectX) return;
+        if (balls[i].x != collectX) return false;
     }
-    EndVolley();
+    return true;
 }
 
-void CGame::ProcessShip() {
+bool CGame::ProcessShip() {
     if (launcherState == 1) {
         if (RollTowards(&launchX, collectX, kLauncherStep)) launcherState = 2;
-    } else if (launcherState == 2) {
-        // inAir counts ballCount balls only: extra balls still out are dropped.
-        if (inAir < 1) EndVolley();
+        return false;
     }
-}
-
-void CGame::EndVolley() {
-    inAir = 0;
-    SetHideBlock();
-    turnState = TURN_ADVANCE;
-    advancePhase = moveMode == 1 ? 1 : 0;
-    // launchY stays on the launch line; a crossing point may sit a rounding error off it.
-    launchX = collectX;
-    SetGameButton(true);
+    // inAir counts ballCount balls only: extra balls still out are dropped.
+    return launcherState == 2 && inAir < 1;
 }
 
 void CGame::MakeGetBall() {

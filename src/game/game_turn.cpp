@@ -88,7 +88,7 @@ CGame::CGame()
 void CGame::Init() {
     pauseOpen = false;
     ui.Initialze();
-    turnState = TURN_READY;
+    EnterReady();
     speedStep = 1;
     nodeCount = 0;
     launchX = kLaunchStartX;
@@ -108,8 +108,7 @@ void CGame::Init() {
     memset(board, 0, sizeof board);
     rowsInserted = 0;
     LoadMap(g_SelectStage);
-    introScrollY = kIntroStart;
-    turnState = TURN_INTRO;
+    EnterIntro();
 
     endState = END_PLAYING;
     extraBalls = 0;
@@ -131,6 +130,59 @@ void CGame::Free() {
     mapCells.shrink_to_fit();
 }
 
+// --- Turn states ---
+
+void CGame::EnterIntro() {
+    introScrollY = kIntroStart;
+    turnState = TURN_INTRO;
+}
+
+void CGame::EnterReady() {
+    turnState = TURN_READY;
+}
+
+void CGame::EnterAim() {
+    turnState = TURN_AIM;
+}
+
+void CGame::EnterVolley() {
+    turnState = TURN_VOLLEY;
+}
+
+void CGame::EnterAdvance() {
+    SetHideBlock();
+    turnState = TURN_ADVANCE;
+    advancePhase = moveMode == 1 ? 1 : 0;
+    SetGameButton(true);
+}
+
+void CGame::EnterWait(int frames) {
+    turnState = TURN_WAIT;
+    waitCounter = 0;
+    waitLimit = frames;
+}
+
+void CGame::VolleySubStep() {
+    if (ProcessFire()) EndVolley();
+    CollisionCheck();
+}
+
+void CGame::EndVolley() {
+    inAir = 0;
+    // launchY stays on the launch line; a crossing point may sit a rounding error off it.
+    launchX = collectX;
+    EnterAdvance();
+}
+
+void CGame::StartNextTurn(bool lost) {
+    EnterReady();
+    if (g_bFreeBall == 0) ShowPaidExtraBallButton();  // the free use has been spent
+    speedStep = 1;
+    extraBalls = 0;
+    powerBall = false;
+    if (lost) SetGameOver();
+}
+
 void CGame::SetGameButton(bool aiming) {
     buttonsEnabled = aiming;
     for (int id : {ID_LIGHTNING, ID_EXTRA_BALLS, ID_POWER_BALL}) ui.SetEnable(id, aiming);
@@ -150,24 +202,22 @@ void CGame::Process() {
             // The frame that reaches the end of the scroll also ends the intro: 4R + 28 frames.
             const int end = mapRows * CELL - 392;
             if (introScrollY < end) introScrollY += kIntroStep;
-            if (introScrollY >= end) turnState = TURN_READY;
+            if (introScrollY >= end) EnterReady();
             return;
         }
         case TURN_VOLLEY: {
             const int steps = speedStep >= 4 ? 40 : speedStep == 2 ? 18 : 10;
-            for (int i = 0; i < steps && turnState == TURN_VOLLEY; ++i) {
-                ProcessFire();
-                CollisionCheck();
-            }
-            ProcessShip();
+            for (int i = 0; i < steps && turnState == TURN_VOLLEY; ++i) VolleySubStep();
+            if (ProcessShip()) EndVolley();
             break;
         }
         case TURN_ADVANCE:
-            ProcessMoveBlock();
+            if (ProcessMoveBlock()) StartNextTurn(CompleteAdvance());
+            if (g_CurInvader >= g_TotalInvader) SetGameClear();
             break;
         case TURN_WAIT:
             if (++waitCounter < waitLimit) break;
-            turnState = TURN_READY;
+            EnterReady();
             speedStep = 1;
             if (pendingAction == 44) {
                 extraBalls = (ballCount + extraBalls) * 60 / 100;
@@ -211,7 +261,7 @@ void CGame::TouchIn(int x, int y, int id) {
         const bool taken = ui.TouchIn(x, y) != 0;
         if (!taken && turnState == TURN_READY && InAimZone(y, 23)) {
             MakeNode(x, y);
-            turnState = TURN_AIM;
+            EnterAim();
         }
     }
 }
@@ -246,7 +296,7 @@ void CGame::TouchOut(int x, int y, int id) {
         warningLevel = 0;
         SetFire(x, aimY);
     } else {
-        turnState = TURN_READY;
+        EnterReady();
         speedStep = 1;
     }
 }

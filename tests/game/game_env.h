@@ -141,10 +141,7 @@ protected:
         return b;
     }
     // One motion sub-step and its collision pass.
-    void SubStep() {
-        game->ProcessFire();
-        game->CollisionCheck();
-    }
+    void SubStep() { game->VolleySubStep(); }
 
     CountingAudio audio;
     std::unique_ptr<CGame> game;
