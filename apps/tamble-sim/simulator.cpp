@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backends/audio/silent_audio.h"
 #include "bot.h"
 #include "core/globals.h"
 #include "core/process.h"
@@ -26,7 +25,7 @@ constexpr int kControlFired = 2;
 constexpr int kSpeedButton = 49;
 constexpr int kRecallButton = 48;
 
-pf::SilentAudio silentAudio;  // outlives the sound bank, which keeps using it to the end
+pf::NullAudio quietAudio;  // outlives the sound bank, which keeps using it to the end
 
 std::string ProgramFolder() {
     char path[4096];
@@ -87,7 +86,7 @@ bool Simulator::Start(const SimOptions& options, std::string* error) {
         }
     }
 
-    pf::AudioEngine::install(&silentAudio);
+    pf::AudioEngine::install(&quietAudio);
     pf::UseVirtualClock(kVirtualStartMs);
     srand(options.seed);
     g_Util = new CUtil();

@@ -32,4 +32,23 @@ public:
     virtual void setEffectsVolume(float volume) = 0;  // 0..1
 };
 
+// The engine that does nothing: what plays while no backend is installed, and the base of
+// engines that watch only some calls.
+class NullAudio : public AudioEngine {
+public:
+    void preloadBackgroundMusic(const std::string&) override {}
+    void playBackgroundMusic(const std::string&, bool) override {}
+    void stopBackgroundMusic() override {}
+    void pauseBackgroundMusic() override {}
+    void resumeBackgroundMusic() override {}
+    bool isBackgroundMusicPlaying() override { return false; }
+    void setBackgroundMusicVolume(float) override {}
+    void preloadEffect(const std::string&) override {}
+    unsigned playEffect(const std::string&, bool) override { return 0; }
+    void stopEffect(unsigned) override {}
+    void stopAllEffects() override {}
+    void unloadEffect(const std::string&) override {}
+    void setEffectsVolume(float) override {}
+};
+
 }  // namespace pf

@@ -186,9 +186,11 @@ struct LabelBMFont::Font : public Ref {
 
 namespace {
 
+// Parsed fonts for the life of the process. Never destroyed, so that no static destructor
+// ends it before the labels that still use it.
 std::map<std::string, LabelBMFont::Font*>& FontCache() {
-    static std::map<std::string, LabelBMFont::Font*> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, LabelBMFont::Font*>();
+    return *cache;
 }
 
 // Retained for the caller; nullptr when the file cannot be read or parsed.

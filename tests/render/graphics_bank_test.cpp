@@ -4,6 +4,7 @@
 
 #include "platform/file_utils.h"
 #include "render/render_env.h"
+#include "support/contract_catcher.h"
 
 namespace {
 
@@ -190,7 +191,9 @@ TEST_F(BankTest, DownloadedPicturesComeFromTheWritableFolder) {
     g->LoadImage_DownLoads(5, "pic_opp.png");
     g->LoadImage_DownLoads(5, "broken.png");
     EXPECT_EQ(g_Image[5], before);
+    testenv::ContractCatcher contracts;
     g->LoadImage_DownLoads(IMAGE_MAX, "pic_my.png");  // outside the table: ignored
+    EXPECT_EQ(contracts.count(), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "render/graphics.h"
+#include "support/contract_catcher.h"
 #include "support/record_env.h"
 #include "text/font.h"
 
@@ -129,8 +130,10 @@ TEST_F(TextFieldTest, PoolsAndTextsAreBounded) {
     font->SetSize(8);
     font->CreateTextFiled(many.c_str(), 100000, 0, 0, 0, 255);
     EXPECT_EQ(font->fieldCount, Font::TEXT_LEN - 1);
+    testenv::ContractCatcher contracts;
     EXPECT_EQ(font->CreateTextFiledList(10, "x", 100, 0, 0, 0, 24, 255), 0);
     font->DrawTextFiledList(-1, 0, 0, 0);  // no such list: nothing
+    EXPECT_EQ(contracts.count(), 2);
 }
 
 TEST_F(TextFieldTest, TypewriterShowsOneGlyphEveryThirdDrawWithDelay2) {
