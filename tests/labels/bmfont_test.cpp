@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +152,59 @@ TEST(BMFontParse, EveryPrefixOfAFileIsSafe) {
     }
     pf::BMFontInfo info;
     EXPECT_FALSE(pf::ParseBMFont("info face=x\ncommon lineHeight=3\n", &info));
+}
+
+TEST(BMFontParse, ATruncatedFileKeepsTheGlyphsOfItsLinesAsCut) {
+    // The fixture's lines: info, common, page, chars, the char lines of 32, 65, 66 (id after
+    // xadvance), 67 and 44032, kernings, kerning. Cut at the end of each line, whole char lines
+    // count and nothing else.
+    const std::string text = ReadAll(kFnt);
+    const size_t wholeLines[] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 5, 5};
+    size_t line = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', end + 1)) {
+        ASSERT_LT(line, std::size(wholeLines));
+        pf::BMFontInfo info;
+        EXPECT_EQ(pf::ParseBMFont(text.substr(0, end + 1), &info), wholeLines[line] > 0);
+        EXPECT_EQ(info.glyphs.size(), wholeLines[line]) << "cut after line " << line + 1;
+        ++line;
+    }
+    EXPECT_EQ(line, std::size(wholeLines));
+
+    // Cut inside a char line: it is a glyph once its id has a digit, under the digits it has,
+    // unless the cut leaves a size, offset, advance or page key with an empty value.
+    struct Case {
+        const char* cutAfter;  // the file up to and including the first match
+        std::vector<uint32_t> glyphs;
+        size_t kernings;
+    };
+    const std::vector<Case> cases = {
+        {"char id=", {}, 0},
+        {"char id=3", {3}, 0},
+        {"char id=32   x=", {}, 0},
+        {"char id=32   x=0  y=0  width=0", {32}, 0},
+        {"xadvance=5  page=0 chnl=15 letter=\"", {32}, 0},  // an open quote
+        {"char id=6", {32, 6}, 0},
+        {"char id=65   x=0  y=0  width=1", {32, 65}, 0},
+        {"char id=65   x=0  y=0  width=10 height=12 xoffset=1 yoffset=4  xadvance=", {32}, 0},
+        {"char xadvance=10 id=", {32, 65}, 0},
+        {"char xadvance=10 id=6", {32, 65, 6}, 0},
+        {"char xadvance=10 id=66 page=", {32, 65}, 0},
+        {"yoffset=4 xoffset=0 chnl=", {32, 65, 66}, 0},  // a key the glyph does not use
+        {"char id=4403", {32, 65, 66, 67, 4403}, 0},
+        {"kerning first=65 second=66 amount=", {32, 65, 66, 67, 44032}, 0},
+        {"kerning first=65 second=66 amount=-", {32, 65, 66, 67, 44032}, 0},
+        {"kerning first=65 second=66 amount=-2", {32, 65, 66, 67, 44032}, 1},
+    };
+    for (const Case& c : cases) {
+        const size_t at = text.find(c.cutAfter);
+        ASSERT_NE(at, std::string::npos) << c.cutAfter;
+        pf::BMFontInfo info;
+        pf::ParseBMFont(text.substr(0, at + strlen(c.cutAfter)), &info);
+        EXPECT_EQ(info.glyphs.size(), c.glyphs.size()) << c.cutAfter;
+        for (uint32_t id : c.glyphs)
+            EXPECT_EQ(info.glyphs.count(id), 1u) << c.cutAfter << ": " << id;
+        EXPECT_EQ(info.kernings.size(), c.kernings) << c.cutAfter;
+    }
 }
 
 TEST(Utf8, DecodesAndSkipsInvalidSequences) {
