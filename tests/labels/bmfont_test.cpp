@@ -323,16 +323,33 @@ TEST_F(BMFontTest, WrapsAtSpacesAndAlignsLines) {
     EXPECT_FLOAT_EQ(label->glyphQuads()[0].rect.x, 1);  // "ABA" is 30 wide
 }
 
-TEST_F(BMFontTest, RelaysOutOnlyWhenTheStringChanges) {
+TEST_F(BMFontTest, ANewStringIsLaidOutAgainAndTheSameOneDrawsAsBefore) {
     pf::LabelBMFont* label = pf::LabelBMFont::create("AB", font());
     ASSERT_NE(label, nullptr);
-    const int before = label->layoutCount();
+    label->setPosition(100, 200);
+    auto drawn = [&] {
+        dev_.clearDraws();
+        label->visit();
+        std::vector<pf::Rect> rects;
+        for (const pf::RecordedDraw& d : dev_.draws()) rects.push_back(d.bounds());
+        return rects;
+    };
+    const std::vector<pf::Rect> ab = drawn();
+    ASSERT_EQ(ab.size(), 2u);
     label->setString("AB");
-    label->visit();
-    label->visit();
-    EXPECT_EQ(label->layoutCount(), before);
+    const std::vector<pf::Rect> again = drawn();
+    ASSERT_EQ(again.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        ExpectRect(again[i], ab[i].x, ab[i].y, ab[i].w, ab[i].h);
+    }
+    // "AB" is 19 wide (A's advance 11, then B's 10 pulled 2 left): centred on x 100 it starts
+    // at 90.5, A's ink 1 further. "C" alone is 11 wide, its ink from its start.
+    EXPECT_FLOAT_EQ(ab[0].x, 100 - 19 / 2.0f + 1);
     label->setString("C");
-    EXPECT_EQ(label->layoutCount(), before + 1);
+    const std::vector<pf::Rect> c = drawn();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_FLOAT_EQ(c[0].x, 100 - 11 / 2.0f);
+    EXPECT_FLOAT_EQ(c[0].w, 10);
     EXPECT_FLOAT_EQ(label->contentSize().width, 11);
     label->setString("");
     EXPECT_EQ(label->lineCount(), 0);
