@@ -120,6 +120,8 @@ public:
     int isInstallApp(int app);  // the host's answer, 0 when the method is missing
     int CheckInstall();
     bool isSinglePlay() const { return multiPlay == 0; }
+    // Kept in the bridge's interface with nothing behind them on this host: achievements,
+    // missions and install bonuses do nothing (the bonus is always 0). Nothing calls them.
     void CheckAchieve(int a, int b, int c) {}
     void ControlMission() {}
     int SetInstallBonus() { return 0; }

@@ -37,6 +37,9 @@ public:
     static constexpr int EFFECT_MAX = 300;
     static constexpr int NODE_MAX = 35;
     static constexpr int MAP_PATH_LEN = 256;
+    // Every cell of the board its own id, never 0 (no cell), -1 or -2 (a ball's lastCell with
+    // no item): it keeps a ball from setting the same item off twice in a row.
+    static constexpr int CellId(int r, int c) { return c + 1 + COLS * r; }
 
     // Turn states.
     enum {
@@ -302,7 +305,7 @@ public:
     struct CellBox {
         float lim[4];  // x1, y1, -x2, -y2: (x, y) is inside when no part of (x, y, -x, -y) is
                        // below lim
-        int32_t tag;   // c + 1 + 9r while the cell takes part, else 0 (also once it empties)
+        int32_t tag;   // CellId while the cell takes part, else 0 (also once it empties)
         int8_t part;   // PART_*
         int8_t row, col;
         int8_t stale;  // emptied during a pass: made again at the next

@@ -301,7 +301,7 @@ void CGame::MakeBoxes() {
             }
             if (cell.row <= 0 || (cell.hidden == 1 && IsBlock(kind))) part = PART_NONE;
             box.part = static_cast<int8_t>(part);
-            box.tag = part == PART_NONE ? 0 : c + 1 + 9 * r;
+            box.tag = part == PART_NONE ? 0 : CellId(r, c);
             box.row = static_cast<int8_t>(r);
             box.col = static_cast<int8_t>(c);
             box.stale = 0;
@@ -512,7 +512,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
     // Lasers, deflectors and bombs keep the ball from setting them off again at once.
     auto triggered = [&] {
         b.lastPass = passCounter;
-        b.lastCell = c + 1 + 9 * r;
+        b.lastCell = CellId(r, c);
         cell.used = 1;
     };
     auto column = [&] {

@@ -272,7 +272,6 @@ void LabelBMFont::setAlignment(TextHAlign align) {
 }
 
 void LabelBMFont::layout() {
-    ++layouts_;
     const BMFontInfo& info = font_->info;
     codes_.clear();
     DecodeUtf8(text_, &codes_);

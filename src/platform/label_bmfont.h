@@ -67,8 +67,6 @@ public:
     };
     const std::vector<GlyphQuad>& glyphQuads() const { return quads_; }
     int lineCount() const { return lines_; }
-    // How many times the glyphs have been laid out since creation.
-    int layoutCount() const { return layouts_; }
 
     struct Font;  // a parsed .fnt with its pages
 
@@ -87,7 +85,6 @@ private:
     std::vector<uint32_t> codes_;
     std::vector<GlyphQuad> quads_;
     int lines_ = 0;
-    int layouts_ = 0;
 };
 
 }  // namespace pf

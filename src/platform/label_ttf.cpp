@@ -215,7 +215,6 @@ void LabelTTF::setVerticalAlignment(TextVAlign align) {
 }
 
 void LabelTTF::rebuild() {
-    ++generations_;
     const int boxW = BoxSide(dimensions_.width);
     const int boxH = BoxSide(dimensions_.height);
     Texture* texture = nullptr;

@@ -47,9 +47,6 @@ public:
     void setVerticalAlignment(TextVAlign align);
     TextVAlign verticalAlignment() const { return vAlign_; }
 
-    // How many times the text has been rasterised since creation.
-    int textureGenerations() const { return generations_; }
-
 protected:
     LabelTTF() = default;
 
@@ -62,7 +59,6 @@ private:
     Size dimensions_;
     TextHAlign hAlign_ = TextHAlign::kLeft;
     TextVAlign vAlign_ = TextVAlign::kTop;
-    int generations_ = 0;
 };
 
 }  // namespace pf

@@ -155,6 +155,8 @@ public:
     void SetChildRotate(int parentSlot, int parentFrame, int childSlot, int childFrame, int angle,
                         int dx, int dy);
     void ResetChild(int slot, int frame);
+    // The renderer's interface keeps these resets of a whole sheet or of per-frame extras that
+    // this renderer does not hold; they do nothing, and nothing here calls them.
     void ResetChild(int slot) {}
     void ResetParentsInfo(int slot, int frame) {}
     void ResetParentsInfo(int slot) {}

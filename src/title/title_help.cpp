@@ -8,16 +8,13 @@
 #include "render/graphics.h"
 #include "text/font.h"
 #include "title/title.h"
+#include "title/title_zones.h"
 #include "ui/ui_ctrl.h"
 
 namespace {
 
-constexpr int kPages = 4;
-// The close mark and the page dots on the pictures; bounds included.
-constexpr int kCloseLeft = 532, kCloseRight = 580, kCloseTop = 42, kCloseBottom = 91;
-constexpr int kDotTop = 908, kDotBottom = 993;
-constexpr int kDotLeft[kPages] = {271, 297, 323, 349};
-constexpr int kDotWidth = 18;
+using Z = TitleZones;
+constexpr int kPages = Z::HELP_PAGES;
 constexpr int kSwipeMin = 6;  // pixels of horizontal travel that turn a page
 
 }  // namespace
@@ -39,17 +36,18 @@ void CTitle::DrawHelp() {
     g_Grp->FillRectAlpha(0, 0, LOGICAL_WIDTH, LOGICAL_HEIGHT, 0, 0, 0, 200);
     g_Grp->DrawImage(g_Image[HELP_IMAGE], 320, 569, 0, 4);
     uiCtrl->Draw(ID_HELP_CLOSE);
-    if (g_Korean) g_Font->DrawText(g_GoogleId, 320, 989, 1, 255, 255, 255, 255);
+    if (g_Korean) g_Font->DrawText(g_GoogleId, 320, Z::HELP_ID_Y, 1, 255, 255, 255, 255);
 }
 
 void CTitle::TouchHelpIn(int x, int y) {
-    if (x >= kCloseLeft && x <= kCloseRight && y >= kCloseTop && y <= kCloseBottom) {
+    if (x >= Z::HELP_CLOSE_LEFT && x <= Z::HELP_CLOSE_RIGHT && y >= Z::HELP_CLOSE_TOP &&
+        y <= Z::HELP_CLOSE_BOTTOM) {
         DestroyHelp();
         return;
     }
-    if (y >= kDotTop && y <= kDotBottom) {
+    if (y >= Z::HELP_DOT_TOP && y <= Z::HELP_DOT_BOTTOM) {
         for (int page = 0; page < kPages; ++page) {
-            if (x >= kDotLeft[page] && x <= kDotLeft[page] + kDotWidth) {
+            if (x >= Z::HELP_DOT_LEFT[page] && x <= Z::HELP_DOT_LEFT[page] + Z::HELP_DOT_WIDTH) {
                 SetHelpPage(page);
                 return;
             }

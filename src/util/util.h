@@ -159,6 +159,8 @@ public:
     // K, M, B or T.
     char* MakeCommaNumber(long long value, bool shorten);
 
+    // Part of the class's interface with no key input behind it: no key is ever down, every key
+    // is up. Nothing in this system calls them.
     bool KeyDown(int key) { return false; }
     bool KeyUp(int key) { return true; }
     float _absF(float v) { return v < 0 ? -v : v; }

@@ -12,6 +12,7 @@ namespace {
 using assets::Rect;
 using assets::ScreenDraw;
 namespace z = assets::zones;
+using T = TitleZones;
 
 Rect DrawRect(const ScreenDraw& d) {
     return assets::SheetBySlot(d.slot)->frame(d.frame).screenRectAt(d.x, d.y);
@@ -78,21 +79,21 @@ TEST(Layout, StageCardsCoverTheirTouchZonesWithTheNumberInTheMiddle) {
                 const Rect zone = z::StageCellTouch(c, r, p);
                 for (int f : {103, 104, 105}) {
                     const Rect card =
-                        image->frame(f).screenRectAt(z::StageCellDrawX(c), z::StageCellDrawY(r, p));
+                        image->frame(f).screenRectAt(T::CellDrawX(c), T::CellDrawY(r, p));
                     EXPECT_TRUE(card.x == zone.x && card.y == zone.y && card.w == zone.w &&
                                 card.h == zone.h)
                         << f << Where(card) << Where(zone);
                 }
                 for (int f : {11, 12, 13}) {
                     const Rect label =
-                        text->frame(f).screenRectAt(z::StageCellDrawX(c), z::StageCellDrawY(r, p));
+                        text->frame(f).screenRectAt(T::CellDrawX(c), T::CellDrawY(r, p));
                     EXPECT_TRUE(zone.contains(label)) << f;
                 }
                 // The card is 112 wide with its shadow in the last 6 pixels: its middle is the
                 // number's x.
-                EXPECT_EQ(zone.x + 56, z::StageNumberX(c));
+                EXPECT_EQ(zone.x + 56, T::NumberX(c));
                 for (bool current : {false, true}) {
-                    const int y = z::StageNumberY(r, p, current);
+                    const int y = T::NumberY(r, p, current);
                     const auto& digit = image->frame(current ? 116 : 106);
                     EXPECT_GT(y - digit.cy, zone.y) << current;
                     EXPECT_LT(y - digit.cy + digit.h, zone.y + 138) << current;
@@ -101,9 +102,8 @@ TEST(Layout, StageCardsCoverTheirTouchZonesWithTheNumberInTheMiddle) {
 }
 
 TEST(Layout, TheStageSelectionsCloseButtonIsOutsideItsScrollArea) {
-    const Rect sling{8, 132, 624, 908};
     const Rect close = assets::SheetBySlot(9)->frame(136).screenRect();
-    EXPECT_FALSE(sling.overlaps(close));
+    EXPECT_FALSE(z::kStageGrid.overlaps(close));
 }
 
 TEST(Layout, TheDimmedSpeedPictureTakesTheSpeedButtonsPlace) {
@@ -162,12 +162,11 @@ TEST(Layout, TimersSitBesideTheirButtonsNotOnThem) {
 }
 
 TEST(Layout, TheHelpPagesZonesDoNotOverlap) {
-    for (int k = 0; k < 4; ++k) {
-        const Rect dot{z::kHelpDotLeft[k], z::kHelpDotTop, z::kHelpDotWidth,
-                       z::kHelpDotBottom - z::kHelpDotTop};
+    for (int k = 0; k < T::HELP_PAGES; ++k) {
+        const Rect dot = z::HelpDot(k);
         EXPECT_FALSE(dot.overlaps(z::kHelpClose));
         if (k > 0) {
-            EXPECT_GT(dot.x, z::kHelpDotLeft[k - 1] + z::kHelpDotWidth);
+            EXPECT_GT(dot.x, z::HelpDot(k - 1).right()) << "the title tests both bounds";
         }
     }
 }

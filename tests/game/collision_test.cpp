@@ -2,6 +2,8 @@
 // blocks, damage and scores, and every item.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game_env.h"
 
 namespace {
@@ -169,12 +171,19 @@ TEST_F(CollisionTest, TheKthBlockOfAVolleyScoresTenKWhateverDestroysIt) {
     for (int c = 0; c < 4; ++c) Put(3, c, 1, 1);
     Put(3, 6, 8, 0);  // a row laser on the same row
     Put(kRow, kCol, 1, 1);
-    CGame::Ball& b = Fly(0, 14 + 56 * 6 + 28, 143 + 56 * 3 + 28, 0.1f, -2);
+    Fly(0, 14 + 56 * 6 + 28, 143 + 56 * 3 + 28, 0.1f, -2);
     game->CollisionCheck();
     EXPECT_EQ(g_CurInvader, 4);
     EXPECT_EQ(game->score, 10 + 20 + 30 + 40);
-    EXPECT_EQ(b.lastCell, 6 + 1 + 9 * 3);
     EXPECT_EQ(game->board[3][6].used, 1);
+    int beams = 0;
+    for (const CGame::Effect& e : game->effects) beams += e.type == 2;
+    Put(3, 0, 1, 5);
+    game->CollisionCheck();
+    EXPECT_EQ(game->board[3][0].hp, 5) << "the ball still in the laser does not set it off again";
+    int beamsAfter = 0;
+    for (const CGame::Effect& e : game->effects) beamsAfter += e.type == 2;
+    EXPECT_EQ(beamsAfter, beams);
 
     Fly(0, 322, 520, 0, -2);
     ASSERT_TRUE(RunToBounce());
@@ -184,6 +193,36 @@ TEST_F(CollisionTest, TheKthBlockOfAVolleyScoresTenKWhateverDestroysIt) {
     for (const CGame::Effect& e : game->effects) pops += e.type == 14;
     EXPECT_EQ(pops, 5);
     EXPECT_EQ(Played("invadercrash"), 5);
+}
+
+TEST_F(CollisionTest, EveryCellHasAnIdOfItsOwn) {
+    std::set<int> ids;
+    for (int r = 0; r < CGame::ROWS; ++r) {
+        for (int c = 0; c < CGame::COLS; ++c) ids.insert(CGame::CellId(r, c));
+    }
+    EXPECT_EQ(ids.size(), static_cast<size_t>(CGame::ROWS * CGame::COLS));
+    for (int none : {0, -1, -2}) EXPECT_EQ(ids.count(none), 0u) << none;
+}
+
+TEST_F(CollisionTest, ABlockAfterALaserIsStruckWhereverItStands) {
+    // Leftwards along y 475, inside both row 5 and row 6: through the row laser at (5, 10), then
+    // into the right side of the square at (6, 1) (x 70..126), the ball's next block.
+    struct Case {
+        int laserRow, laserCol, squareRow, squareCol;
+    };
+    const Case cases[] = {{5, 10, 6, 1}, {5, 9, 6, 0}, {5, 10, 6, 3}};
+    for (const Case& c : cases) {
+        memset(game->board, 0, sizeof game->board);
+        Put(c.laserRow, c.laserCol, 8, 0);
+        CGame::Cell& square = Put(c.squareRow, c.squareCol, 1, 50);
+        CGame::Ball& b = Fly(0, 14 + 56 * c.laserCol + 28, 475, -4, 0);
+        ASSERT_TRUE(RunToBounce()) << c.laserCol << " then " << c.squareCol;
+        EXPECT_EQ(game->board[c.laserRow][c.laserCol].used, 1) << "the laser went off";
+        EXPECT_EQ(square.hp, 49) << c.laserCol << " then " << c.squareCol;
+        EXPECT_EQ(b.side, 1) << c.laserCol << " then " << c.squareCol;
+        EXPECT_FLOAT_EQ(b.x, 14 + 56 * (c.squareCol + 1) + 12) << "at the right side's outer edge";
+        EXPECT_FLOAT_EQ(b.dx, 4);
+    }
 }
 
 TEST_F(CollisionTest, AShieldTouchedTwiceGivesOneFloorBounce) {

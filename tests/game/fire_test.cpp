@@ -167,6 +167,36 @@ TEST_F(FireTest, TheSpeedButtonStepsOneTwoFourFourAndSetsTheSubStepsAFrame) {
     EXPECT_EQ(g.speedStep, 1) << "back to 1 after the advance";
 }
 
+TEST_F(FireTest, EachSpeedMovesABallItsOwnNumberOfSubStepsAFrame) {
+    // Straight up at 2 pixels a sub-step on an empty board: in the first frame the ball leaves
+    // in the first sub-step and moves in the others; in the second it moves in all of them.
+    struct Case {
+        int presses;
+        float firstFrame, secondFrame;
+    };
+    const Case cases[] = {
+        {0, 2 * 9, 2 * 10},   // 10 sub-steps
+        {1, 2 * 17, 2 * 18},  // 18
+        {2, 2 * 39, 2 * 40},  // 40
+        {3, 2 * 39, 2 * 40},  // still 40
+    };
+    CGame& g = *game;
+    g_TotalInvader = 1000;  // an empty board that is not a cleared stage
+    for (const Case& c : cases) {
+        g.ballCount = 1;
+        Shoot(320, 200);
+        ASSERT_EQ(g.turnState, CGame::TURN_VOLLEY);
+        for (int i = 0; i < c.presses; ++i) g.SendMess(0, 49, 2, 0);
+        Frame();
+        EXPECT_FLOAT_EQ(910 - g.balls[0].y, c.firstFrame) << c.presses << " presses";
+        const float y = g.balls[0].y;
+        Frame();
+        EXPECT_FLOAT_EQ(y - g.balls[0].y, c.secondFrame) << c.presses << " presses";
+        RunTurn();
+        ASSERT_EQ(g.launchX, 320) << "landed where it left";
+    }
+}
+
 TEST_F(FireTest, TheRecallBringsEveryBallHomeThroughTheBlocks) {
     CGame& g = *game;
     Put(3, 5, 1, 99);

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,6 +154,59 @@ TEST(BMFontParse, EveryPrefixOfAFileIsSafe) {
     EXPECT_FALSE(pf::ParseBMFont("info face=x\ncommon lineHeight=3\n", &info));
 }
 
+TEST(BMFontParse, ATruncatedFileKeepsTheGlyphsOfItsLinesAsCut) {
+    // The fixture's lines: info, common, page, chars, the char lines of 32, 65, 66 (id after
+    // xadvance), 67 and 44032, kernings, kerning. Cut at the end of each line, whole char lines
+    // count and nothing else.
+    const std::string text = ReadAll(kFnt);
+    const size_t wholeLines[] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 5, 5};
+    size_t line = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', end + 1)) {
+        ASSERT_LT(line, std::size(wholeLines));
+        pf::BMFontInfo info;
+        EXPECT_EQ(pf::ParseBMFont(text.substr(0, end + 1), &info), wholeLines[line] > 0);
+        EXPECT_EQ(info.glyphs.size(), wholeLines[line]) << "cut after line " << line + 1;
+        ++line;
+    }
+    EXPECT_EQ(line, std::size(wholeLines));
+
+    // Cut inside a char line: it is a glyph once its id has a digit, under the digits it has,
+    // unless the cut leaves a size, offset, advance or page key with an empty value.
+    struct Case {
+        const char* cutAfter;  // the file up to and including the first match
+        std::vector<uint32_t> glyphs;
+        size_t kernings;
+    };
+    const std::vector<Case> cases = {
+        {"char id=", {}, 0},
+        {"char id=3", {3}, 0},
+        {"char id=32   x=", {}, 0},
+        {"char id=32   x=0  y=0  width=0", {32}, 0},
+        {"xadvance=5  page=0 chnl=15 letter=\"", {32}, 0},  // an open quote
+        {"char id=6", {32, 6}, 0},
+        {"char id=65   x=0  y=0  width=1", {32, 65}, 0},
+        {"char id=65   x=0  y=0  width=10 height=12 xoffset=1 yoffset=4  xadvance=", {32}, 0},
+        {"char xadvance=10 id=", {32, 65}, 0},
+        {"char xadvance=10 id=6", {32, 65, 6}, 0},
+        {"char xadvance=10 id=66 page=", {32, 65}, 0},
+        {"yoffset=4 xoffset=0 chnl=", {32, 65, 66}, 0},  // a key the glyph does not use
+        {"char id=4403", {32, 65, 66, 67, 4403}, 0},
+        {"kerning first=65 second=66 amount=", {32, 65, 66, 67, 44032}, 0},
+        {"kerning first=65 second=66 amount=-", {32, 65, 66, 67, 44032}, 0},
+        {"kerning first=65 second=66 amount=-2", {32, 65, 66, 67, 44032}, 1},
+    };
+    for (const Case& c : cases) {
+        const size_t at = text.find(c.cutAfter);
+        ASSERT_NE(at, std::string::npos) << c.cutAfter;
+        pf::BMFontInfo info;
+        pf::ParseBMFont(text.substr(0, at + strlen(c.cutAfter)), &info);
+        EXPECT_EQ(info.glyphs.size(), c.glyphs.size()) << c.cutAfter;
+        for (uint32_t id : c.glyphs)
+            EXPECT_EQ(info.glyphs.count(id), 1u) << c.cutAfter << ": " << id;
+        EXPECT_EQ(info.kernings.size(), c.kernings) << c.cutAfter;
+    }
+}
+
 TEST(Utf8, DecodesAndSkipsInvalidSequences) {
     struct Case {
         const char* name;
@@ -268,16 +323,33 @@ TEST_F(BMFontTest, WrapsAtSpacesAndAlignsLines) {
     EXPECT_FLOAT_EQ(label->glyphQuads()[0].rect.x, 1);  // "ABA" is 30 wide
 }
 
-TEST_F(BMFontTest, RelaysOutOnlyWhenTheStringChanges) {
+TEST_F(BMFontTest, ANewStringIsLaidOutAgainAndTheSameOneDrawsAsBefore) {
     pf::LabelBMFont* label = pf::LabelBMFont::create("AB", font());
     ASSERT_NE(label, nullptr);
-    const int before = label->layoutCount();
+    label->setPosition(100, 200);
+    auto drawn = [&] {
+        dev_.clearDraws();
+        label->visit();
+        std::vector<pf::Rect> rects;
+        for (const pf::RecordedDraw& d : dev_.draws()) rects.push_back(d.bounds());
+        return rects;
+    };
+    const std::vector<pf::Rect> ab = drawn();
+    ASSERT_EQ(ab.size(), 2u);
     label->setString("AB");
-    label->visit();
-    label->visit();
-    EXPECT_EQ(label->layoutCount(), before);
+    const std::vector<pf::Rect> again = drawn();
+    ASSERT_EQ(again.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        ExpectRect(again[i], ab[i].x, ab[i].y, ab[i].w, ab[i].h);
+    }
+    // "AB" is 19 wide (A's advance 11, then B's 10 pulled 2 left): centred on x 100 it starts
+    // at 90.5, A's ink 1 further. "C" alone is 11 wide, its ink from its start.
+    EXPECT_FLOAT_EQ(ab[0].x, 100 - 19 / 2.0f + 1);
     label->setString("C");
-    EXPECT_EQ(label->layoutCount(), before + 1);
+    const std::vector<pf::Rect> c = drawn();
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_FLOAT_EQ(c[0].x, 100 - 11 / 2.0f);
+    EXPECT_FLOAT_EQ(c[0].w, 10);
     EXPECT_FLOAT_EQ(label->contentSize().width, 11);
     label->setString("");
     EXPECT_EQ(label->lineCount(), 0);

@@ -118,7 +118,8 @@ TEST_F(LabelTTFTest, DefaultFaceRendersHangulToWhitePremultipliedTexture) {
 TEST_F(LabelTTFTest, RasterisesOnlyWhenTheTextOrLayoutChanges) {
     pf::LabelTTF* label = pf::LabelTTF::create("100", "", 20);
     ASSERT_NE(label->texture(), nullptr);
-    const int first = label->textureGenerations();
+    // Each rasterisation makes a texture on the device.
+    const int first = dev_.texturesCreated();
     const float width = label->contentSize().width;
     label->setString("100");
     label->setFontSize(20);
@@ -127,15 +128,15 @@ TEST_F(LabelTTFTest, RasterisesOnlyWhenTheTextOrLayoutChanges) {
     label->setOpacity(100);
     label->visit();
     label->visit();
-    EXPECT_EQ(label->textureGenerations(), first);
+    EXPECT_EQ(dev_.texturesCreated(), first);
 
     label->setString("100000");
-    EXPECT_EQ(label->textureGenerations(), first + 1);
+    EXPECT_EQ(dev_.texturesCreated(), first + 1);
     EXPECT_GT(label->contentSize().width, width);
     label->setFontSize(40);
-    EXPECT_EQ(label->textureGenerations(), first + 2);
+    EXPECT_EQ(dev_.texturesCreated(), first + 2);
     label->setHorizontalAlignment(pf::TextHAlign::kRight);
-    EXPECT_EQ(label->textureGenerations(), first + 3);
+    EXPECT_EQ(dev_.texturesCreated(), first + 3);
 
     // The colour reaches the vertices only.
     dev_.clearDraws();

@@ -1,10 +1,9 @@
 // The colour shader on headless GLES2: each colour type drawn over transparent black and read
-// back against the shader's table, evaluated on the premultiplied texels the textures hold. Also
+// back against values worked out by hand from the premultiplied texels the textures hold. Also
 // off-screen pictures kept as images and saved as PNG.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -25,37 +24,6 @@ namespace {
 
 using pf::Color4B;
 
-// The table's inputs: c a premultiplied texel, u = uniColor, key = alphaKey.
-struct Rgba {
-    float r, g, b, a;
-};
-
-Rgba Shade(int type, int clear, Rgba c, Rgba u, float key) {
-    const float a = u.a;
-    if (c.r == 0 && c.g == 0 && c.b == 0) return c;
-    switch (type) {
-        case 1: {
-            const float grey = (c.r + c.g + c.b) / 3 * a;
-            return {grey, grey, grey, c.a * a};
-        }
-        case 2:
-            return {a - c.r, a - c.g * a, a - c.b * a, c.a * a};
-        case 3:
-            if (clear == 1) return {u.r * a, u.g * a, u.b * a, c.a * a};
-            return {c.r * a + u.r * a, c.g * a + u.g * a, c.b * a + u.b * a, c.a * a};
-        case 4:
-            return {0, 0, 0, c.a * a};
-        case 5:
-            return {key, key, key, c.a * a};
-        default:
-            return c;
-    }
-}
-
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::min(1.0f, std::max(0.0f, v)) * 255.0f + 0.5f);
-}
-
 std::string MakeTempDir() {
     const char* tmp = getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamble-gl-XXXXXX";
@@ -63,7 +31,8 @@ std::string MakeTempDir() {
     return pattern + "/";
 }
 
-// Three 8 x 8 swatches side by side: opaque, half transparent and black.
+// Three 8 x 8 swatches side by side: opaque, half transparent and black. The texture holds the
+// half transparent one premultiplied, (200, 100, 50) x 128 / 255 rounded: (100, 50, 25, 128).
 constexpr Color4B kSwatches[3] = {{200, 100, 50, 255}, {200, 100, 50, 128}, {0, 0, 0, 255}};
 
 class ColorShaderGlTest : public testing::Test {
@@ -93,12 +62,6 @@ protected:
         ASSERT_TRUE(sheettest::WriteBytes(
             folder + "swatch.ani",
             sheettest::Description({{0, 0, 8, 8, 0, 0}, {8, 0, 8, 8, 0, 0}, {16, 0, 8, 8, 0, 0}})));
-        // What the texture holds: premultiplied as the loader makes it.
-        pf::PremultiplyAlpha(&image);
-        for (int i = 0; i < 3; ++i) {
-            const uint8_t* p = &image.rgba[static_cast<size_t>(i) * 8 * 4];
-            texels[i] = {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
-        }
 
         g = new Graphics();
         ASSERT_NE(g->colorProgram, nullptr) << "the colour shader did not build on GLES2";
@@ -130,7 +93,6 @@ protected:
     static std::unique_ptr<pf::EglContext> context_;
     static std::string error_;
     std::string folder;
-    Rgba texels[3];
     Graphics* g = nullptr;
 };
 
@@ -138,15 +100,19 @@ std::unique_ptr<pf::EglContext> ColorShaderGlTest::context_;
 std::string ColorShaderGlTest::error_;
 
 TEST_F(ColorShaderGlTest, EachColourTypeMatchesTheTable) {
+    // Over transparent black the premultiplied blend leaves the shader's output as it is; each
+    // want is the output for the opaque, the half transparent and the black swatch, worked out
+    // from the texels (200, 100, 50, 255), (100, 50, 25, 128) and (0, 0, 0, 255) and rounded to
+    // bytes. A black texel comes out unchanged whatever the type.
     struct Case {
         const char* name;
-        int type, clear;
-        Rgba uni;
-        float key;
         std::function<void(Graphics*, int frame, int x, int y)> draw;
+        Color4B want[2];
     };
-    // Types 4 and 5 have no mode word of the sheet blits: they are set on the shader by hand and
-    // drawn through a frame that carries it (SpriteBlt6 leaves it on the sprite).
+    // Types 4 and 5, and a negative with uniColor.a below 1, have no mode word of the sheet blits
+    // (grey and negative leave uniColor as the last draw put it back, alpha 1): they are set on
+    // the shader by hand and drawn through a frame that carries it (SpriteBlt6 leaves it on the
+    // sprite).
     auto byHand = [](int type, float alpha, float key) {
         return [type, alpha, key](Graphics* gr, int frame, int x, int y) {
             gr->SpriteBlt6(0, frame, -100, -100, 255, 0x1, 0, 0, 0);  // off screen
@@ -161,47 +127,36 @@ TEST_F(ColorShaderGlTest, EachColourTypeMatchesTheTable) {
     };
     const std::vector<Case> cases = {
         {"plain",
-         0,
-         0,
-         {0, 0, 0, 1},
-         0,
-         [](Graphics* gr, int f, int x, int y) { gr->SpriteBlt2(0, f, x, y, 255, 0x1, 0, 0); }},
+         [](Graphics* gr, int f, int x, int y) { gr->SpriteBlt2(0, f, x, y, 255, 0x1, 0, 0); },
+         {{200, 100, 50, 255}, {100, 50, 25, 128}}},
+        // (r + g + b) / 3 with a = 1 whatever the blit's alpha: 350 / 3, 175 / 3.
         {"grey",
-         1,
-         0,
-         {0, 0, 0, 1},
-         0,
-         [](Graphics* gr, int f, int x, int y) { gr->SpriteBlt2(0, f, x, y, 90, 0x1000, 0, 0); }},
+         [](Graphics* gr, int f, int x, int y) { gr->SpriteBlt2(0, f, x, y, 90, 0x1000, 0, 0); },
+         {{117, 117, 117, 255}, {58, 58, 58, 128}}},
+        // a = 1: 255 minus each channel.
         {"negative",
-         2,
-         0,
-         {0, 0, 0, 1},
-         0,
-         [](Graphics* gr, int f, int x, int y) {
-             gr->SpriteBlt2(0, f, x, y, 255, 0x110111, 0, 0);
-         }},
+         [](Graphics* gr, int f, int x, int y) { gr->SpriteBlt2(0, f, x, y, 255, 0x110111, 0, 0); },
+         {{55, 155, 205, 255}, {155, 205, 230, 128}}},
+        // a = 0.6: red is 153 - r (below 0 on the opaque swatch: 0), green and blue 153 - 0.6 x
+        // the channel, alpha 0.6 x the texel's.
+        {"faded negative", byHand(2, 0.6f, 0), {{0, 93, 123, 153}, {53, 123, 138, 77}}},
+        // uniColor (1, 1, 1, 128 / 255), colorClear 1: 128 in every channel, alpha 128 x a.
         {"silhouette",
-         3,
-         1,
-         {1, 1, 1, 128 / 255.0f},
-         0,
          [](Graphics* gr, int f, int x, int y) {
              gr->SpriteBlt2(0, f, x, y, 128, 0x10000111, 255, 0);
-         }},
+         },
+         {{128, 128, 128, 128}, {128, 128, 128, 64}}},
+        // 51 added to blue.
         {"tint",
-         3,
-         0,
-         {0, 0, 0.2f, 1},
-         0,
-         [](Graphics* gr, int f, int x, int y) { gr->SpriteBlt2(0, f, x, y, 255, 0x100, 51, 0); }},
+         [](Graphics* gr, int f, int x, int y) { gr->SpriteBlt2(0, f, x, y, 255, 0x100, 51, 0); },
+         {{200, 100, 101, 255}, {100, 50, 76, 128}}},
+        // (channel + 51) x 0.6: 150.6, 90.6, 60.6 and 90.6, 60.6, 45.6; alpha 153 and 76.8.
         {"faded tint",
-         3,
-         0,
-         {0.2f, 0.2f, 0.2f, 0.6f},
-         0,
-         [](Graphics* gr, int f, int x, int y) { gr->SpriteBlt2(0, f, x, y, 153, 0x111, 51, 0); }},
-        {"black", 4, 0, {0, 0, 0, 0.5f}, 0, byHand(4, 0.5f, 0)},
-        {"grey level", 5, 0, {0, 0, 0, 0.5f}, 0.25f, byHand(5, 0.5f, 0.25f)},
+         [](Graphics* gr, int f, int x, int y) { gr->SpriteBlt2(0, f, x, y, 153, 0x111, 51, 0); },
+         {{151, 91, 61, 153}, {91, 61, 46, 77}}},
+        {"black", byHand(4, 0.5f, 0), {{0, 0, 0, 128}, {0, 0, 0, 64}}},
+        // alphaKey 0.25 in every channel: 63.75.
+        {"grey level", byHand(5, 0.5f, 0.25f), {{64, 64, 64, 128}, {64, 64, 64, 64}}},
     };
     BeginFrame();
     for (size_t i = 0; i < cases.size(); ++i)
@@ -210,9 +165,7 @@ TEST_F(ColorShaderGlTest, EachColourTypeMatchesTheTable) {
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         for (int f = 0; f < 3; ++f) {
-            // Over transparent black the premultiplied blend leaves the shader's output as it is.
-            const Rgba out = Shade(c.type, c.clear, texels[f], c.uni, c.key);
-            const Color4B want{ToByte(out.r), ToByte(out.g), ToByte(out.b), ToByte(out.a)};
+            const Color4B want = f < 2 ? c.want[f] : Color4B{0, 0, 0, 255};
             EXPECT_TRUE(gltest::Near(At(picture, 20 + 40 * f, 40 + 20 * static_cast<int>(i)), want))
                 << c.name << ", swatch " << f;
         }
@@ -225,9 +178,8 @@ TEST_F(ColorShaderGlTest, LooseImagesDrawTheGreyLevel) {
     BeginFrame();
     g->DrawImage2(image, 100, 300, 255, 0x10000000, 1, 0, 0);  // the level 1 as it is: white
     const gltest::Picture picture = EndFrame("grey_level");
-    const Rgba out = Shade(5, 0, texels[1], {0, 0, 0, 1}, 1.0f);
-    EXPECT_TRUE(gltest::Near(At(picture, 108, 300),
-                             {ToByte(out.r), ToByte(out.g), ToByte(out.b), ToByte(out.a)}));
+    EXPECT_TRUE(gltest::Near(At(picture, 108, 300), {255, 255, 255, 128}))
+        << "the half transparent swatch: white, its own alpha";
     EXPECT_TRUE(gltest::Near(At(picture, 116, 300), {0, 0, 0, 255})) << "black stays black";
     g->UnloadImage(image);
 }

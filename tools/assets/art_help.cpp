@@ -53,9 +53,10 @@ void Frame(Ctx& c, int page, const std::string& title) {
     cairo_fill(cr);
     DrawIcon(cr, Icon::kClose, cx, cy, 22, pal::kWhite);
     // Page dots on their zones.
-    const double dy = (z::kHelpDotTop + z::kHelpDotBottom) / 2.0;
-    for (int k = 0; k < 4; ++k) {
-        const double dx = z::kHelpDotLeft[k] + z::kHelpDotWidth / 2.0;
+    const double dy = (TitleZones::HELP_DOT_TOP + TitleZones::HELP_DOT_BOTTOM) / 2.0;
+    for (int k = 0; k < TitleZones::HELP_PAGES; ++k) {
+        const Rect dot = z::HelpDot(k);
+        const double dx = dot.x + dot.w / 2.0;
         Circle(cr, dx, dy, k == page ? 8.5 : 7);
         SetColor(cr, k == page ? look::kViolet.bottom : Hex(0xD3D8E5));
         cairo_fill(cr);

@@ -105,7 +105,8 @@ constexpr Rect kSpeed{344, 944, 184, 116};
 constexpr Rect kContinueCoins{84, 560, 226, 130};
 constexpr Rect kContinueAd{330, 560, 226, 130};
 constexpr Rect kShopAd{130, 660, 380, 120};
-constexpr Rect kStageCell{22, 143, 118, 144};
+// A stage card drawn at the first cell's point covers that cell's touch zone.
+constexpr Rect kStageCell = zones::StageCellTouch(0, 0, 0);
 constexpr Rect kClearHome{92, 770, 104, 104};
 constexpr Rect kClearRetry{208, 770, 104, 104};
 constexpr Rect kClearNext{332, 770, 216, 104};

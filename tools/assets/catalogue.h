@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "title/title_zones.h"
+
 namespace assets {
 
 constexpr int kScreenW = 640;
@@ -129,28 +131,21 @@ constexpr int kBoardRight = 630;
 constexpr int kBoardBottom = 927;
 constexpr int kLaunchY = 910;
 constexpr int kDangerY = 143 + 56 * 12;  // rows 12 and 13 lose the stage
-// Help pages.
-constexpr Rect kHelpClose{532, 42, 48, 49};
-constexpr int kHelpDotTop = 908, kHelpDotBottom = 993;
-constexpr int kHelpDotLeft[4] = {271, 297, 323, 349};
-constexpr int kHelpDotWidth = 18;
-constexpr int kHelpIdBaseline = 989;  // the game-service id, white, centred at x 320
-// Stage grid: stage i in column i % 5, row i / 5, scrolled by p (0 at the top).
-inline Rect StageCellTouch(int c, int r, int p) {
-    return {121 * c + 22, p + 143 + 151 * r, 118, 144};
+// The title's touch zones, as rectangles; the zones themselves and the stage grid's places are
+// the title's own (TitleZones).
+constexpr Rect kHelpClose{TitleZones::HELP_CLOSE_LEFT, TitleZones::HELP_CLOSE_TOP,
+                          TitleZones::HELP_CLOSE_RIGHT - TitleZones::HELP_CLOSE_LEFT,
+                          TitleZones::HELP_CLOSE_BOTTOM - TitleZones::HELP_CLOSE_TOP};
+constexpr Rect HelpDot(int k) {
+    return {TitleZones::HELP_DOT_LEFT[k], TitleZones::HELP_DOT_TOP, TitleZones::HELP_DOT_WIDTH,
+            TitleZones::HELP_DOT_BOTTOM - TitleZones::HELP_DOT_TOP};
 }
-inline int StageCellDrawX(int c) {
-    return 320 + 121 * c;
+constexpr Rect StageCellTouch(int c, int r, int p) {
+    return {TitleZones::CellTouchLeft(c), TitleZones::CellTouchTop(r, p), TitleZones::CELL_TOUCH_W,
+            TitleZones::CELL_TOUCH_H};
 }
-inline int StageCellDrawY(int r, int p) {
-    return p + 569 + 151 * r;
-}
-inline int StageNumberX(int c) {
-    return 78 + 121 * c;
-}
-inline int StageNumberY(int r, int p, bool current) {
-    return p + (current ? 223 : 201) + 151 * r;
-}
+constexpr Rect kStageGrid{TitleZones::GRID_X, TitleZones::GRID_Y, TitleZones::GRID_W,
+                          TitleZones::GRID_H};
 // Number and text positions of the overlays.
 constexpr int kScoreX = 320, kScoreY = 85;
 constexpr int kHudCoinX = 160, kHudCoinY = 62;

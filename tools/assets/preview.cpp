@@ -234,16 +234,16 @@ void StageSelect(Painter& p, int current, int scroll) {
     cairo_clip(p.cr());
     for (int i = 0; i < 300; ++i) {
         const int c = i % 5, r = i / 5;
-        const int cy = z::StageCellDrawY(r, scroll);
+        const int cy = TitleZones::CellDrawY(r, scroll);
         if (cy < 0 || cy >= 1708) continue;
-        const int cx = z::StageCellDrawX(c);
+        const int cx = TitleZones::CellDrawX(c);
         const bool now = i == current;
         const int frame = now ? 104 : i > current ? 105 : 103;
         const int label = now ? 12 : i > current ? 13 : 11;
         const int font = now ? 8 : i > current ? 7 : 9;
         p.blt(9, frame, cx, cy);
         p.blt(17, label, cx, cy);
-        p.number(font, i + 1, z::StageNumberX(c), z::StageNumberY(r, scroll, now), 1, 3);
+        p.number(font, i + 1, TitleZones::NumberX(c), TitleZones::NumberY(r, scroll, now), 1, 3);
     }
     cairo_restore(p.cr());
     p.blt(9, 136, 320, 569);
@@ -263,7 +263,7 @@ void ShotHelp(Painter& p, int page) {
     p.picture(std::string("help") + std::to_string(page + 1) + "_" + LangSuffix(p.lang()), 320,
               569);
     if (p.lang() == Lang::kKorean)
-        p.text("player-7f3a", 320, z::kHelpIdBaseline, 1, 16, pal::kWhite);
+        p.text("player-7f3a", 320, TitleZones::HELP_ID_Y, 1, 16, pal::kWhite);
 }
 void ShotHelp1(Painter& p) {
     ShotHelp(p, 0);

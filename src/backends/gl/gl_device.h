@@ -75,9 +75,9 @@ public:
 
     bool readPixels(TargetId target, std::vector<uint8_t>* rgba, int* width, int* height) override;
 
-    // glDrawElements and glDrawArrays calls of the last finished frame, and of the running one.
+    // glDrawElements and glDrawArrays calls of the last finished frame: what batching saved, as
+    // the benchmarks report it.
     int drawCallsLastFrame() const { return drawCallsLastFrame_; }
-    int drawCallsThisFrame() const { return drawCalls_; }
 
 private:
     struct ProgramState {

@@ -23,6 +23,7 @@ RecordDevice::RecordDevice() {
 
 TextureId RecordDevice::createTexture(int width, int height, const uint8_t* rgba) {
     const TextureId id = nextId_++;
+    ++texturesCreated_;
     TextureInfo& info = textures_[id];
     info.width = width;
     info.height = height;

@@ -69,6 +69,8 @@ public:
     };
     const TextureInfo* texture(TextureId id) const;
     size_t liveTextures() const { return textures_.size(); }
+    // Every texture made since construction, targets' included: a picture made again shows here.
+    int texturesCreated() const { return texturesCreated_; }
     struct ProgramInfo {
         std::string vertexSource, fragmentSource;
         std::map<std::string, int> attributes;  // explicit bindings
@@ -95,6 +97,7 @@ private:
     };
     std::map<TargetId, TargetInfo> targets_;
     uint32_t nextId_ = 100;
+    int texturesCreated_ = 0;
     bool scissorOn_ = false;
     Rect scissor_;
     TargetId currentTarget_ = 0;

@@ -1,5 +1,5 @@
 // Plays every stage with the game-play simulator's bot and reports the share cleared and the
-// turns taken. Skipped while the simulator is not built.
+// turns taken. The test program is built after the simulator; a missing simulator fails it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -50,7 +50,7 @@ struct Result {
 
 TEST(StageBot, TheBotClearsEveryStageWithTurnsRisingWithTheStage) {
     struct stat st;
-    if (stat(kSim.c_str(), &st) != 0) GTEST_SKIP() << "tamble-sim is not built";
+    ASSERT_EQ(stat(kSim.c_str(), &st), 0) << kSim << " is missing: build the tamble-sim target";
     // One simulator a stage, several at a time.
     std::vector<Result> results(300);
     std::vector<std::string> outputs(300);

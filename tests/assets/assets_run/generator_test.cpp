@@ -221,9 +221,9 @@ TEST_F(Generated, HelpPagesShowTheCloseMarkAndThePageDotsOnTheirZones) {
                                   z::kHelpClose.y + z::kHelpClose.h / 2 - 12);
             EXPECT_EQ(close.a, 255) << name;
             EXPECT_GT(close.r, close.b + 60) << name;  // a coral mark
-            const int dotY = (z::kHelpDotTop + z::kHelpDotBottom) / 2;
             for (int k = 0; k < 4; ++k) {
-                const Rgba dot = At(img, z::kHelpDotLeft[k] + z::kHelpDotWidth / 2, dotY);
+                const assets::Rect zone = z::HelpDot(k);
+                const Rgba dot = At(img, zone.x + zone.w / 2, zone.y + zone.h / 2);
                 if (k == page) {
                     EXPECT_LT(Luma(dot), 150) << name << " dot " << k;  // the current page
                 } else {
@@ -233,7 +233,7 @@ TEST_F(Generated, HelpPagesShowTheCloseMarkAndThePageDotsOnTheirZones) {
             // The dimmed lobby shows around the card, and below it the player's id in white on
             // no more than the card's faint shadow.
             EXPECT_EQ(At(img, 8, 500).a, 0) << name;
-            EXPECT_LT(At(img, 320, z::kHelpIdBaseline - 8).a, 100) << name;
+            EXPECT_LT(At(img, 320, TitleZones::HELP_ID_Y - 8).a, 100) << name;
         }
 }
 
