@@ -221,8 +221,8 @@ std::string PgStore::Describe(const std::string& url) {
     PQfreemem(parseError);
     if (!options) return "a PostgreSQL URL that does not parse";
     std::string text = "PostgreSQL";
-    for (const PQconninfoOption* option = options; option->keyword; ++option) {
-        for (const char* shown : {"host", "hostaddr", "port", "dbname", "user"}) {
+    for (const char* shown : {"user", "host", "hostaddr", "port", "dbname"}) {
+        for (const PQconninfoOption* option = options; option->keyword; ++option) {
             if (option->val && *option->val && std::strcmp(option->keyword, shown) == 0)
                 text += std::string(" ") + shown + "=" + option->val;
         }
@@ -263,6 +263,9 @@ PGconn* PgStore::Connect(std::string* error) {
         PQfinish(connection);
         return nullptr;
     }
+    // Notices ("already exists, skipping") are no news to anyone.
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     return connection;
 }
 
