@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
         };
         for (Player& player : players)
             if (!login(player)) ++errors;
+        // An idle connection must not hold a server thread while the others log in.
+        connection.Close();
         ++ready;
         while (!go) std::this_thread::yield();
 

@@ -329,6 +329,8 @@ StoreStatus PgStore::Run(const char* what, Fn attempt) {
     Attempt outcome = Attempt::kLost;
     for (int tries = 0; tries < 2; ++tries) {
         if (Lost(connection) && !Reconnect(connection)) break;
+        // A failed rollback must not leave the next call inside the old transaction.
+        if (PQtransactionStatus(connection) != PQTRANS_IDLE) Simple(connection, "ROLLBACK");
         outcome = attempt(connection);
         if (outcome != Attempt::kLost) break;
     }
