@@ -8,12 +8,14 @@
 namespace tamble {
 
 std::string ServerUsage() {
-    return "usage: tamble-server [--port N] [--listen ADDRESS] [--db FILE]\n"
+    return "usage: tamble-server [--port N] [--listen ADDRESS] [--db FILE|URL]\n"
            "                     (--cert FILE --key FILE | --insecure-loopback)\n"
            "                     [--version TEXT]... [--manage-type 0-3] [--message TEXT]\n"
            "  --port N             TCP port, 0 for any free one (default 8443)\n"
            "  --listen ADDRESS     address to listen on (default 0.0.0.0)\n"
            "  --db FILE            SQLite database, made when missing (default tamble-server.db)\n"
+           "  --db postgresql://USER@HOST/DBNAME\n"
+           "                       PostgreSQL database shared by several servers\n"
            "  --cert, --key FILE   PEM certificate chain and private key: HTTPS\n"
            "  --insecure-loopback  plain HTTP on 127.0.0.1 only, instead of HTTPS\n"
            "  --version TEXT       app version allowed to play, repeatable (default 1.0.5)\n"

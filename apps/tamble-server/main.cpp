@@ -6,10 +6,10 @@
 #include <ctime>
 #include <string>
 
+#include "server/open_store.h"
 #include "server/server.h"
 #include "server/server_log.h"
 #include "server/server_options.h"
-#include "server/sqlite_store.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<tamble::SqliteStore> store = tamble::SqliteStore::Open(options.dbPath, &error);
+    std::unique_ptr<tamble::PlayerStore> store = tamble::OpenPlayerStore(options.dbPath, &error);
     if (!store) {
         fprintf(stderr, "tamble-server: %s\n", error.c_str());
         return 1;
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     printf("listening on %s\n", server->Endpoint().c_str());
     fflush(stdout);
     tamble::ServerLog("serving %s with the database %s", server->Endpoint().c_str(),
-                      options.dbPath.c_str());
+                      tamble::DescribeDatabase(options.dbPath).c_str());
 
     int received = 0;
     sigwait(&stopSignals, &received);
