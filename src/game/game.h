@@ -173,7 +173,9 @@ public:
 
     // --- Board and stage maps ---
     // Reads "map/<stage>.map" (or mapPath when set), fills the first six rows, colours them.
-    void LoadMap(int stage);
+    // False, with a log line and an empty board, when the map holds a value the game cannot
+    // play; a missing map loads as an empty stage.
+    bool LoadMap(int stage);
     // The board moves down a row and the next map row enters row 1.
     void InsertStageModeInvader(bool initial);
     // Colours blocks by the rank of their hit points, the strongest darkest.
@@ -345,7 +347,7 @@ private:
     void ShowPaidExtraBallButton();
     void AdvanceCellCounters();
     void EndVolley();
-    void LoadMapFile(const char* path);
+    bool LoadMapFile(const char* path);
 
     // Collisions.
     // Each ball's column and row at its last pass (-1 .. 11, -1 .. 14): where to look first.

@@ -107,7 +107,8 @@ void CGame::Init() {
     ClearEffects();
     memset(board, 0, sizeof board);
     rowsInserted = 0;
-    LoadMap(g_SelectStage);
+    // The title again rather than a stage played with values it was never made for.
+    if (!LoadMap(g_SelectStage)) SetProcess(PROC_TITLE);
     introScrollY = kIntroStart;
     turnState = TURN_INTRO;
 
