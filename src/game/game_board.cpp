@@ -38,7 +38,8 @@ bool CGame::LoadMap(int stage) {
 }
 
 bool CGame::LoadMapFile(const char* path) {
-    // The reader hands out zeros past the end, so a missing or short file reads as an empty one.
+    // The reader hands out zeros past the end: a missing file reads as an empty stage, a short
+    // one as zeros where its bytes stop.
     DataFileCtrl file;
     const bool opened = file.Open(path) != 0;
     if (!opened) pf::Log("LoadMap: no map %s", path);
