@@ -67,11 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     srand(static_cast<unsigned>(size));
     g_SelectStage = 1;
     g_Coin = 0;
-    NextState = -1;
     CGame game;
     snprintf(game.mapPath, sizeof game.mapPath, "%s", path.c_str());
     game.Init();
-    const bool taken = NextState == -1;
+    const bool taken = !game.mapRefused;
     // What the strict reader takes, the game takes; the game may also take a short file.
     if (strict && !taken) abort();
     if (!taken) return 0;

@@ -272,6 +272,7 @@ public:
     int introScrollY;
     bool clearSoundPlayed;
     bool powerBall;
+    bool mapRefused = false;  // the stage's map held a value the game cannot play
     int touchId;
 
     float launchX, launchY;

@@ -107,8 +107,7 @@ void CGame::Init() {
     ClearEffects();
     memset(board, 0, sizeof board);
     rowsInserted = 0;
-    // The title again rather than a stage played with values it was never made for.
-    if (!LoadMap(g_SelectStage)) SetProcess(PROC_TITLE);
+    mapRefused = !LoadMap(g_SelectStage);
     introScrollY = kIntroStart;
     turnState = TURN_INTRO;
 
@@ -143,6 +142,12 @@ bool CGame::InAimZone(int y, int below) const {
 }
 
 void CGame::Process() {
+    // The title again rather than a stage played with values it was never made for. Asked from
+    // here, not from Init, whose own switch would clear the request.
+    if (mapRefused) {
+        SetProcess(PROC_TITLE);
+        return;
+    }
     ui.Process();
     if (pauseOpen) return;
 

@@ -116,6 +116,7 @@ TEST_F(BoardTest, AMapTheGameCannotPlayIsRefusedAndTheTitleComesBack) {
         NextState = -1;
         g_SelectStage = 1;
         game->Init();
+        Frame();  // the frame that shows it, as the switch to the game ends
 
         EXPECT_EQ(NextState, PROC_TITLE) << c.error;
         EXPECT_EQ(game->mapRows, 0) << c.error;
@@ -127,7 +128,6 @@ TEST_F(BoardTest, AMapTheGameCannotPlayIsRefusedAndTheTitleComesBack) {
         std::stringstream text;
         text << in.rdbuf();
         EXPECT_EQ(text.str(), std::string("LoadMap: map/1.map refused: ") + c.error + "\n");
-        for (int i = 0; i < 5; ++i) Frame();  // the frame that shows it before the switch
     }
     pf::SetLogFile("");
 }
