@@ -25,7 +25,11 @@ if [ "$seconds" -gt 0 ]; then
     name=$(basename "$fuzzer")
     corpus=build/fuzz/corpus/$name
     mkdir -p "$corpus"
-    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 "$corpus" >"build/fuzz/$name.log" 2>&1; then
+    # The starting inputs the fuzz build made, when the fuzzer has some.
+    seeds=()
+    if [ -d "build/fuzz/seeds/$name" ]; then seeds=("build/fuzz/seeds/$name"); fi
+    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 "$corpus" "${seeds[@]}" \
+      >"build/fuzz/$name.log" 2>&1; then
       tail -n 40 "build/fuzz/$name.log"
       echo "$name found a fault (its input is in the log above)" >&2
       exit 1

@@ -20,6 +20,8 @@ class Sprite;
 constexpr int IMAGE_MAX = 20;  // loose-image table entries
 constexpr int FIXFRAME = 40;   // frames between the slow periodic checks
 constexpr int TEXT_ID_LEN = 100;
+constexpr int STAGE_COUNT = 300;     // stages 1..300; g_CurPlaySlot 300: every stage cleared
+constexpr int COIN_MAX = 999999999;  // the nine digits the coin panel shows
 
 extern IProcess* g_Proc;
 extern int g_ProcState;

@@ -176,7 +176,9 @@ public:
 
     // --- Board and stage maps ---
     // Reads "map/<stage>.map" (or mapPath when set), fills the first six rows, colours them.
-    void LoadMap(int stage);
+    // False, with a log line and an empty board, when the map holds a value the game cannot
+    // play; a missing map loads as an empty stage.
+    bool LoadMap(int stage);
     // The board moves down a row and the next map row enters row 1.
     void InsertStageModeInvader(bool initial);
     // Colours blocks by the rank of their hit points, the strongest darkest.
@@ -277,6 +279,7 @@ public:
     int introScrollY;
     bool clearSoundPlayed;
     bool powerBall;
+    bool mapRefused = false;  // the stage's map held a value the game cannot play
     int touchId;
 
     float launchX, launchY;
@@ -373,7 +376,7 @@ private:
     bool LandOnLaunchLine(Ball& b) const;
     // The first ball to land marks where the volley gathers.
     void MarkGathering(const Ball& b);
-    void LoadMapFile(const char* path);
+    bool LoadMapFile(const char* path);
 
     // Collisions.
     // Each ball's column and row at its last pass (-1 .. 11, -1 .. 14): where to look first.

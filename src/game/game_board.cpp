@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "core/globals.h"
 #include "game/game.h"
@@ -18,37 +19,61 @@ constexpr int kDefaultColour = 6;
 constexpr int kColourCount = 12;
 constexpr int kHeaderRows = 0, kHeaderBalls = 6, kHeaderReserved = 7, kHeaderTarget = 8;
 
+static_assert(MAP_START_BALLS_MAX <= CGame::BALL_MAX, "a stage starts with no more balls than fly");
+
 bool IsBlock(int kind) {
     return kind >= CGame::KIND_SQUARE && kind <= CGame::KIND_TRIANGLE_TR;
 }
 
 }  // namespace
 
-void CGame::LoadMap(int stage) {
+bool CGame::LoadMap(int stage) {
     char name[MAP_PATH_LEN];
     if (mapPath[0] != '\0') {
         snprintf(name, sizeof name, "%s", mapPath);
     } else {
         snprintf(name, sizeof name, "map/%d.map", stage);
     }
-    LoadMapFile(name);
+    return LoadMapFile(name);
 }
 
-void CGame::LoadMapFile(const char* path) {
+bool CGame::LoadMapFile(const char* path) {
+    // The reader hands out zeros past the end: a missing file reads as an empty stage, a short
+    // one as zeros where its bytes stop.
     DataFileCtrl file;
-    if (!file.Open(path)) pf::Log("LoadMap: no map %s", path);
+    const bool opened = file.Open(path) != 0;
+    if (!opened) pf::Log("LoadMap: no map %s", path);
 
+    StageMap map;
     int32_t header[MAP_HEADER_VALUES] = {};
     for (int32_t& v : header) v = file.ReadInt();
-    mapRows = header[kHeaderRows];
-    // A bad count must not size the table: keep it within what the cell index can number.
-    if (mapRows < 0 || mapRows > MAP_ROWS_MAX) {
-        pf::Log("LoadMap: %s has %d rows, read as 0", path, mapRows);
-        mapRows = 0;
+    // A bad count must not size the table.
+    std::string why;
+    const bool rowsFit = CheckStageMapRows(header[kHeaderRows], &why);
+    map.resize(rowsFit ? header[kHeaderRows] : 0);
+    map.startBalls = header[kHeaderBalls];
+    map.reserved7 = header[kHeaderReserved];
+    map.targetScore = header[kHeaderTarget];  // 0 reads as 100 where the bar is drawn
+    for (StageMapCell& cell : map.cells) {
+        cell.kind = file.ReadShort();
+        cell.sub = file.ReadShort();
+        cell.hp = file.ReadInt();
     }
-    startBalls = header[kHeaderBalls];
-    mapReserved = header[kHeaderReserved];
-    targetScore = header[kHeaderTarget];  // 0 reads as 100 where the bar is drawn
+    for (int i = 0; i < 1 + map.rows(); ++i) map.moveMode = file.ReadInt();
+    file.Close();
+
+    // A missing map is played as the empty stage that it reads as; a map with a value the game
+    // cannot play is not played at all.
+    const bool refused = opened && (!rowsFit || !CheckStageMap(map, &why));
+    if (refused) {
+        pf::Log("LoadMap: %s refused: %s", path, why.c_str());
+        map = StageMap();
+    }
+    mapRows = map.rows();
+    startBalls = map.startBalls;
+    mapReserved = map.reserved7;
+    targetScore = map.targetScore;
+    moveMode = map.moveMode;
 
     mapCells.assign(static_cast<size_t>(mapRows) * COLS, Cell());
     memset(undoBoard, 0, sizeof undoBoard);
@@ -59,10 +84,11 @@ void CGame::LoadMapFile(const char* path) {
         const int row = i / COLS;
         const int col = i % COLS;
         if (col == 0 || col == COLS - 1) continue;
+        const StageMapCell& stored = map.at(row, col);
         Cell& cell = mapCells[static_cast<size_t>(i)];
-        cell.kind = file.ReadShort();
-        cell.sub = file.ReadShort();
-        cell.hp = file.ReadInt();
+        cell.kind = stored.kind;
+        cell.sub = stored.sub;
+        cell.hp = stored.hp;
         if (cell.sub == SUB_BLINKING) {
             cell.hp = static_cast<int32_t>(static_cast<float>(cell.hp) * 1.5f);
         } else if (cell.sub == SUB_DOUBLE_HP) {
@@ -75,11 +101,6 @@ void CGame::LoadMapFile(const char* path) {
         cell.colour = kDefaultColour;
         if (IsBlock(cell.kind)) ++g_TotalInvader;
     }
-    int32_t last = 0;
-    for (int i = 0; i < 1 + mapRows; ++i) last = file.ReadInt();
-    moveMode = last;
-    file.Close();
-
     ballCount = startBalls;
     undoCharge = 0;
     rowsInserted = 0;
@@ -102,6 +123,7 @@ void CGame::LoadMapFile(const char* path) {
             }
         }
     }
+    return !refused;
 }
 
 void CGame::InsertStageModeInvader(bool initial) {

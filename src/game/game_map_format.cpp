@@ -43,7 +43,30 @@ bool Fail(std::string* error, const std::string& why) {
     return false;
 }
 
-bool ParseCell(const std::string& token, StageMapCell* cell) {
+struct Range {
+    const char* field;
+    int64_t lo, hi;
+};
+constexpr Range kRows{"rows", 0, MAP_ROWS_MAX};
+constexpr Range kStartBalls{"start balls", MAP_START_BALLS_MIN, MAP_START_BALLS_MAX};
+constexpr Range kTargetScore{"target score", 0, INT32_MAX};
+constexpr Range kMoveMode{"move mode", 0, MAP_MOVE_MODE_MAX};
+constexpr Range kKind{"kind", 0, MAP_KIND_MAX};
+constexpr Range kHitPoints{"hit points", 0, MAP_HP_MAX};
+
+bool InRange(const Range& range, int64_t value, std::string* error) {
+    if (value >= range.lo && value <= range.hi) return true;
+    return Fail(error, std::string(range.field) + " " + std::to_string(value) + " out of " +
+                           std::to_string(range.lo) + ".." + std::to_string(range.hi));
+}
+
+bool CheckCell(const StageMapCell& cell, std::string* error) {
+    // Any sub plays: only 14 and 15 mean something.
+    return InRange(kKind, cell.kind, error) && InRange(kHitPoints, cell.hp, error);
+}
+
+// A cell of the text form; `error` says what is wrong with it.
+bool ParseCell(const std::string& token, StageMapCell* cell, std::string* error) {
     *cell = StageMapCell();
     if (token == ".") return true;
     std::string parts[3];
@@ -54,16 +77,17 @@ bool ParseCell(const std::string& token, StageMapCell* cell) {
         parts[n++] = token.substr(start, colon == std::string::npos ? colon : colon - start);
         if (colon == std::string::npos) break;
         start = colon + 1;
-        if (n == 3) return false;  // a fourth part
+        if (n == 3) return Fail(error, "more than three parts");
     }
     long kind = 0, hp = 0, sub = 0;
-    if (!ParseWholeNumber(parts[0], 0, 32767, &kind)) return false;
-    if (n >= 2 && !ParseWholeNumber(parts[1], -2147483647L - 1, 2147483647L, &hp)) return false;
-    if (n >= 3 && !ParseWholeNumber(parts[2], -32768, 32767, &sub)) return false;
+    if (!ParseWholeNumber(parts[0], -32768, 32767, &kind)) return Fail(error, "no kind");
+    if (n >= 2 && !ParseWholeNumber(parts[1], INT32_MIN, INT32_MAX, &hp))
+        return Fail(error, "no hit points");
+    if (n >= 3 && !ParseWholeNumber(parts[2], -32768, 32767, &sub)) return Fail(error, "no sub");
     cell->kind = static_cast<int16_t>(kind);
     cell->hp = static_cast<int32_t>(hp);
     cell->sub = static_cast<int16_t>(sub);
-    return true;
+    return CheckCell(*cell, error);
 }
 
 }  // namespace
@@ -72,6 +96,25 @@ int StageMap::blockCount() const {
     int n = 0;
     for (const StageMapCell& c : cells) n += c.kind >= 1 && c.kind <= 5;
     return n;
+}
+
+bool CheckStageMapRows(int32_t rows, std::string* error) {
+    return InRange(kRows, rows, error);
+}
+
+bool CheckStageMap(const StageMap& map, std::string* error) {
+    if (!InRange(kRows, map.rows(), error) || !InRange(kStartBalls, map.startBalls, error) ||
+        !InRange(kTargetScore, map.targetScore, error) || !InRange(kMoveMode, map.moveMode, error))
+        return false;
+    for (int r = 0; r < map.rows(); ++r) {
+        for (int c = MAP_FIRST_COLUMN; c <= MAP_LAST_COLUMN; ++c) {
+            std::string why;
+            if (!CheckCell(map.at(r, c), &why))
+                return Fail(error, "row " + std::to_string(r) + " column " + std::to_string(c) +
+                                       ": " + why);
+        }
+    }
+    return true;
 }
 
 std::vector<uint8_t> SerializeStageMap(const StageMap& map) {
@@ -99,9 +142,7 @@ std::vector<uint8_t> SerializeStageMap(const StageMap& map) {
 bool ParseStageMap(const uint8_t* bytes, size_t size, StageMap* map, std::string* error) {
     if (!bytes || size < 4 * MAP_HEADER_VALUES) return Fail(error, "shorter than the map header");
     const int32_t rows = GetInt(bytes);
-    if (rows < 0 || rows > MAP_ROWS_MAX)
-        return Fail(error, "row count " + std::to_string(rows) + " out of 0.." +
-                               std::to_string(MAP_ROWS_MAX));
+    if (!CheckStageMapRows(rows, error)) return false;
     if (size != FileSize(rows))
         return Fail(error, std::to_string(size) + " bytes where " + std::to_string(rows) +
                                " rows take " + std::to_string(FileSize(rows)));
@@ -118,6 +159,7 @@ bool ParseStageMap(const uint8_t* bytes, size_t size, StageMap* map, std::string
         p += kCellBytes;
     }
     result.moveMode = GetInt(bytes + size - 4);
+    if (!CheckStageMap(result, error)) return false;
     *map = std::move(result);
     return true;
 }
@@ -169,16 +211,21 @@ bool ParseStageMapText(const std::string& text, StageMap* map, std::string* erro
             const int row = result.rows();
             result.resize(row + 1);
             for (int i = 0; i < MAP_STORED_COLUMNS; ++i) {
-                if (!ParseCell(args[i], &result.at(row, MAP_FIRST_COLUMN + i)))
-                    return bad("bad cell \"" + args[i] + "\"");
+                std::string why;
+                if (!ParseCell(args[i], &result.at(row, MAP_FIRST_COLUMN + i), &why))
+                    return bad("cell \"" + args[i] + "\": " + why);
             }
         } else if (key == "balls" || key == "target" || key == "move") {
             long v = 0;
-            if (args.size() != 1 || !ParseWholeNumber(args[0], -2147483647L - 1, 2147483647L, &v))
+            if (args.size() != 1 || !ParseWholeNumber(args[0], INT32_MIN, INT32_MAX, &v))
                 return bad(key + " takes one number");
-            int32_t& field = key == "balls"    ? result.startBalls
-                             : key == "target" ? result.targetScore
-                                               : result.moveMode;
+            const bool balls = key == "balls", target = key == "target";
+            std::string why;
+            if (!InRange(balls ? kStartBalls : target ? kTargetScore : kMoveMode, v, &why))
+                return bad(why);
+            int32_t& field = balls    ? result.startBalls
+                             : target ? result.targetScore
+                                      : result.moveMode;
             field = static_cast<int32_t>(v);
         } else {
             return bad("unknown \"" + key + "\"");

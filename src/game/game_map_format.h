@@ -16,6 +16,9 @@
 //   row C C C C C C C C C     one map row, top row first, 9 cells for columns 1 to 9
 // A cell is "." (empty), "KIND", "KIND:HP" or "KIND:HP:SUB" (sub 14 doubles the hit points
 // at load, 15 makes a blinking block).
+//
+// Maps are outside input: every reader refuses a map with a value the game cannot play (the
+// limits below), naming the field, the value and the range, rather than play it wrong.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +32,14 @@ constexpr int MAP_STORED_COLUMNS = 9;
 constexpr int MAP_HEADER_VALUES = 21;
 // Cells are numbered row * 11 + column in a 16-bit field, which bounds the rows.
 constexpr int MAP_ROWS_MAX = 2978;
+// A volley flies at most the game's table of 1000 balls; a stage starts with at least one.
+constexpr int MAP_START_BALLS_MIN = 1;
+constexpr int MAP_START_BALLS_MAX = 1000;
+constexpr int MAP_KIND_MAX = 16;  // kinds 0..16
+// Sub 14 doubles the hit points at load and sub 15 adds half: the loaded value must still fit
+// an int32. Hits only take points away and a block breaks below 1, so 0 is the floor.
+constexpr int32_t MAP_HP_MAX = INT32_MAX / 2;
+constexpr int MAP_MOVE_MODE_MAX = 3;  // modes 0..3
 
 struct StageMapCell {
     int16_t kind = 0;  // 0 empty, 1..5 blocks, 6..16 items
@@ -57,13 +68,21 @@ struct StageMap {
     int blockCount() const;
 };
 
+// True when every value is one the game can play; otherwise false with the first one that is
+// not, as "row 3 column 5: kind 17 out of 0..16" or "start balls -5 out of 1..1000".
+bool CheckStageMap(const StageMap& map, std::string* error);
+// The header's row count, checked before it sizes anything.
+bool CheckStageMapRows(int32_t rows, std::string* error);
+
 // The file's bytes.
 std::vector<uint8_t> SerializeStageMap(const StageMap& map);
-// Strict: false with a reason when the bytes are not exactly one map of at most MAP_ROWS_MAX rows.
+// Strict: false with a reason when the bytes are not exactly one map of at most MAP_ROWS_MAX rows
+// or hold a value that CheckStageMap refuses.
 bool ParseStageMap(const uint8_t* bytes, size_t size, StageMap* map, std::string* error);
 bool WriteStageMapFile(const std::string& path, const StageMap& map, std::string* error);
 bool ReadStageMapFile(const std::string& path, StageMap* map, std::string* error);
 
-// The text form: false with the line number and reason on a malformed line.
+// The text form: false with the line number and reason on a malformed line or a value that
+// CheckStageMap refuses.
 bool ParseStageMapText(const std::string& text, StageMap* map, std::string* error);
 std::string StageMapToText(const StageMap& map);

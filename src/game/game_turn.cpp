@@ -107,7 +107,7 @@ void CGame::Init() {
     ClearEffects();
     memset(board, 0, sizeof board);
     rowsInserted = 0;
-    LoadMap(g_SelectStage);
+    mapRefused = !LoadMap(g_SelectStage);
     EnterIntro();
 
     endState = END_PLAYING;
@@ -194,6 +194,12 @@ bool CGame::InAimZone(int y, int below) const {
 }
 
 void CGame::Process() {
+    // The title again rather than a stage played with values it was never made for. Asked from
+    // here, not from Init, whose own switch would clear the request.
+    if (mapRefused) {
+        SetProcess(PROC_TITLE);
+        return;
+    }
     ui.Process();
     if (pauseOpen) return;
 

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -77,6 +80,31 @@ bool ReplaceFile(const std::string& path, const uint8_t* bytes, size_t size) {
     return true;
 }
 
+// Moves an unreadable save out of the way under the first free "<path>.bad-<n>"; the player's
+// bytes stay on disk whatever they are.
+void SetAside(const std::string& path, const std::string& why) {
+    for (int n = 1; n <= CFileManager::SET_ASIDE_MAX; ++n) {
+        const std::string aside = path + ".bad-" + std::to_string(n);
+        struct stat st;
+        if (lstat(aside.c_str(), &st) == 0) continue;
+        if (rename(path.c_str(), aside.c_str()) == 0) {
+            pf::Log("save: %s %s; set aside as %s, starting afresh", path.c_str(), why.c_str(),
+                    aside.c_str());
+            return;
+        }
+        break;
+    }
+    pf::Log("save: %s %s and cannot be set aside; starting afresh", path.c_str(), why.c_str());
+}
+
+// A loaded value outside [lo, hi] becomes the nearest end of it.
+int32_t Clamped(const char* what, int32_t value, int32_t lo, int32_t hi) {
+    if (value >= lo && value <= hi) return value;
+    const int32_t in = value < lo ? lo : hi;
+    pf::Log("save: %s %d out of %d..%d, read as %d", what, value, lo, hi, in);
+    return in;
+}
+
 }  // namespace
 
 void CFileManager::SaveData() {
@@ -89,19 +117,37 @@ void CFileManager::SaveData() {
         PutInt32(bytes + 7, g_Coin);
         size = SAVE_BYTES_ENGLISH;
     }
-    ReplaceFile(WritableFile(SAVE_FILE), bytes, size);
+    const bool saved = ReplaceFile(WritableFile(SAVE_FILE), bytes, size);
+    if (!saved && !saveFailing && saveFailed) saveFailed();
+    saveFailing = !saved;
 }
 
 int CFileManager::LoadData() {
-    FILE* f = fopen(WritableFile(SAVE_FILE).c_str(), "rb");
-    if (!f) return 0;
-    uint8_t bytes[SAVE_BYTES_ENGLISH];
+    const std::string path = WritableFile(SAVE_FILE);
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+        // No file, or no folder to hold one: the first run.
+        if (errno == ENOENT || errno == ENOTDIR) return 0;
+        SetAside(path, std::string("cannot be read (") + strerror(errno) + ")");
+        return 0;
+    }
+    uint8_t bytes[SAVE_BYTES_ENGLISH + 1];  // one more tells a longer file
     const size_t got = fread(bytes, 1, sizeof bytes, f);
+    const bool failed = ferror(f) != 0;
+    const int readError = errno;
     fclose(f);
+    if (failed || got > SAVE_BYTES_ENGLISH) {
+        SetAside(path, failed ? std::string("cannot be read (") + strerror(readError) + ")"
+                              : std::string("is longer than a save"));
+        return 0;
+    }
     memcpy(g_GameOption, bytes, got < OPTION_BYTES ? got : OPTION_BYTES);
+    // Byte 1 is written back as it came; nothing reads it.
+    g_GameOption[0] = static_cast<uint8_t>(Clamped("sound option", g_GameOption[0], 0, 1));
+    g_GameOption[2] = static_cast<uint8_t>(Clamped("vibration option", g_GameOption[2], 0, 1));
     if (!g_Korean) {
-        if (got >= 7) g_CurPlaySlot = GetInt32(bytes + 3);
-        if (got >= 11) g_Coin = GetInt32(bytes + 7);
+        if (got >= 7) g_CurPlaySlot = Clamped("stage slot", GetInt32(bytes + 3), 0, STAGE_COUNT);
+        if (got >= 11) g_Coin = Clamped("coins", GetInt32(bytes + 7), 0, COIN_MAX);
     }
     return 1;
 }

@@ -17,6 +17,17 @@
 #include "ui/popup_ctrl.h"
 #include "util/util.h"
 
+namespace {
+
+// Once a failure episode: the save tells only when saving starts failing.
+void TellSaveFailed() {
+    if (g_JniCtrl)
+        g_JniCtrl->ShowToast(g_Korean ? "진행 상황을 저장하지 못했습니다."
+                                      : "Progress could not be saved.");
+}
+
+}  // namespace
+
 std::function<IProcess*(int)> MainFrame::processFactory = MainFrame::CreateProcess;
 
 IProcess* MainFrame::CreateProcess(int state) {
@@ -60,6 +71,7 @@ void MainFrame::Initialize() {
     g_Font = new Font();
     g_TickTime = g_Util->_TimeGetTime();
     g_FileManager = new CFileManager();
+    g_FileManager->SetSaveFailedHandler(TellSaveFailed);
     // A host callback may have made the bridge already.
     if (!g_JniCtrl) g_JniCtrl = new CJniCtrl();
     g_HttpCtrl = new CHttpCtrl();

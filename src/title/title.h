@@ -17,6 +17,7 @@
 //   title_effect.cpp  the decorative blocks
 #pragma once
 
+#include "core/globals.h"
 #include "core/process.h"
 
 class CUICtrl;
@@ -33,7 +34,7 @@ struct TitleBlock {
 class CTitle : public IProcess {
 public:
     static constexpr int BLOCK_MAX = 100;
-    static constexpr int STAGE_COUNT = 300;
+    static constexpr int STAGE_COUNT = ::STAGE_COUNT;
     static constexpr int NO_TOUCH = -1000;
     static constexpr int AD_REWARD_COINS = 10;
     static constexpr int AD_COOL_DOWN_MS = 300000;

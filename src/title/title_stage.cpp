@@ -1,6 +1,7 @@
 // The stage selection: a grid of 300 stages, five to a row, on a vertical sling. Stages below
 // g_CurPlaySlot are cleared, g_CurPlaySlot is the one to play next, the rest are locked; a tap
 // on a cleared or the current stage starts the game on it.
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/globals.h"
@@ -38,8 +39,10 @@ void CTitle::CreateSelectStage() {
     ui.SetSlingPos(ID_SELECT_SLING, 1, 0);
     ui.Create(UI_BUTTON, ID_SELECT_CLOSE, 320, 569, -1, -1);
     ui.SetImage(ID_SELECT_CLOSE, SHEET_IMAGE, 136);
-    // Open on the current stage's row.
-    int position = -kScrollPerRow * (g_CurPlaySlot / Z::GRID_COLUMNS);
+    // Open on the current stage's row. The save is brought into range on load, but a server's
+    // reply may still set any slot.
+    const int slot = std::clamp(g_CurPlaySlot, 0, STAGE_COUNT);
+    int position = -kScrollPerRow * (slot / Z::GRID_COLUMNS);
     if (position < -kScrollLimit) position = -kScrollLimit;
     ui.SetSlingPos(ID_SELECT_SLING, 1, position);
 }

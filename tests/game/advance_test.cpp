@@ -12,8 +12,13 @@ class AdvanceTest : public testenv::GameEnv {
 protected:
     void SetUp() override {
         GameEnv::SetUp();
-        Start(MapText("balls 0\n"));
+        StartWithoutBalls(StageMap());
         g_TotalInvader = 1000;
+    }
+    // A map starts with a ball at least; with none left a volley goes straight to the advance.
+    void StartWithoutBalls(const StageMap& map) {
+        Start(map);
+        game->ballCount = 0;
     }
     // Starts the advance as the end of a volley does.
     void BeginAdvance() {
@@ -115,7 +120,7 @@ TEST_F(AdvanceTest, WarningLevelsLookAtRowsNineToTwelveOfTheFirstNineColumns) {
 
 TEST_F(AdvanceTest, AfterTheLastMapRowTheBoardDrainsUntilTheBlockReachesTheBottom) {
     game = std::make_unique<CGame>();
-    Start(MapText("balls 0\nmove 1\nrow . . . . 1:1000 . . . .\n"));
+    StartWithoutBalls(MapText("move 1\nrow . . . . 1:1000 . . . .\n"));
     CGame& g = *game;
     ASSERT_EQ(g.board[6][5].hp, 1000);
     int advances = 0;
@@ -153,11 +158,11 @@ TEST_F(AdvanceTest, TheClearIsFoundAsSoonAsTheLastBlockIsGone) {
 
 TEST_F(AdvanceTest, ANewRowFadesInAndTheColoursAreRanked) {
     game = std::make_unique<CGame>();
-    StageMap map = MapText("balls 0\nmove 1\n");
+    StageMap map = MapText("move 1\n");
     map.resize(7);
     map.at(0, 3) = {1, 0, 99};
     map.at(6, 3) = {1, 0, 5};
-    Start(map);
+    StartWithoutBalls(map);
     CGame& g = *game;
     EXPECT_EQ(g.board[6][3].colour, 0) << "alone, the strongest";
     Shoot(320, 500);

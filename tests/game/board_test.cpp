@@ -2,6 +2,13 @@
 // blinking blocks' turns.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "game_env.h"
 
 namespace {
@@ -74,17 +81,77 @@ TEST_F(BoardTest, AMissingMapLoadsAsAnEmptyStage) {
     EXPECT_EQ(game->turnState, CGame::TURN_INTRO);
 }
 
+// A map with a value the game cannot play is not played: one log line names the file, the field,
+// the value and the range, the board stays empty and the title comes back.
+TEST_F(BoardTest, AMapTheGameCannotPlayIsRefusedAndTheTitleComesBack) {
+    struct Case {
+        size_t offset;  // of the int32 or int16 changed in a good map's bytes
+        int32_t value;
+        int bytes;
+        const char* error;
+    };
+    constexpr size_t kCells = 4 * MAP_HEADER_VALUES;  // row 0, column 1: kind, sub, hit points
+    const Case cases[] = {
+        {4 * 6, 2147483647, 4, "start balls 2147483647 out of 1..1000"},
+        {4 * 6, -5, 4, "start balls -5 out of 1..1000"},
+        {0, -1, 4, "rows -1 out of 0..2978"},
+        {0, 100000, 4, "rows 100000 out of 0..2978"},
+        {kCells + 4, INT32_MIN, 4, "row 0 column 1: hit points -2147483648 out of 0..1073741823"},
+        {kCells, 17, 2, "row 0 column 1: kind 17 out of 0..16"},
+        {4 * 8, -100, 4, "target score -100 out of 0..2147483647"},
+    };
+    const std::string log = folder + "log.txt";
+    pf::SetLogFile(log);
+    const std::vector<uint8_t> good = SerializeStageMap(Numbered(8));
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        for (int i = 0; i < c.bytes; ++i)
+            bytes[c.offset + i] = static_cast<uint8_t>(static_cast<uint32_t>(c.value) >> (8 * i));
+        std::filesystem::create_directories(folder + "map");
+        std::ofstream(folder + "map/1.map", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(log, std::ios::trunc).close();
+        game = std::make_unique<CGame>();
+        NextState = -1;
+        g_SelectStage = 1;
+        game->Init();
+        Frame();  // the frame that shows it, as the switch to the game ends
+
+        EXPECT_EQ(NextState, PROC_TITLE) << c.error;
+        EXPECT_EQ(game->mapRows, 0) << c.error;
+        EXPECT_EQ(g_TotalInvader, 0) << c.error;
+        EXPECT_EQ(game->ballCount, 1) << c.error;
+        for (const auto& row : game->board)
+            for (const CGame::Cell& cell : row) EXPECT_EQ(cell.kind, 0) << c.error;
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), std::string("LoadMap: map/1.map refused: ") + c.error + "\n");
+    }
+    pf::SetLogFile("");
+}
+
 TEST_F(BoardTest, SubFourteenDoublesAndSubFifteenAddsHalfAtLoad) {
     struct Case {
         int hp, sub, loaded;
     };
-    const Case cases[] = {{7, 15, 10}, {7, 14, 14}, {5, 15, 7}, {1, 15, 1}, {7, 3, 7}, {0, 14, 0}};
+    // The highest hit points a map may hold still fit once doubled or taken half as much again.
+    const Case cases[] = {{7, 15, 10},
+                          {7, 14, 14},
+                          {5, 15, 7},
+                          {1, 15, 1},
+                          {7, 3, 7},
+                          {0, 14, 0},
+                          {MAP_HP_MAX, 14, 2147483646},
+                          {MAP_HP_MAX, 15, 1610612736}};
+    const int n = static_cast<int>(std::size(cases));
     StageMap map;
     map.resize(1);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < n; ++i)
         map.at(0, 1 + i) = {1, static_cast<int16_t>(cases[i].sub), cases[i].hp};
     Start(map, false);
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < n; ++i)
         EXPECT_EQ(game->board[6][1 + i].hp, cases[i].loaded)
             << cases[i].hp << " sub " << cases[i].sub;
 }

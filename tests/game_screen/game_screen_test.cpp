@@ -81,6 +81,24 @@ StageMap Column() {
     return map;
 }
 
+// A map the game cannot play is not played: through the frame loop's own switches the game
+// hands back to the title after showing one empty frame.
+TEST_F(GameScreenTest, AMapTheGameCannotPlayGoesBackToTheTitle) {
+    StageMap map;
+    map.resize(1);
+    map.at(0, 5) = {1, 0, 5};
+    map.startBalls = 2147483647;
+    Start("en");
+    WriteMap(1, map);
+    g_SelectStage = 1;
+    SetProcess(PROC_GAME);
+    RunFrame();
+    ASSERT_EQ(g_ProcState, PROC_GAME);
+    RunFrame();
+    EXPECT_EQ(g_ProcState, PROC_TITLE);
+    EXPECT_EQ(NextState, -1);
+}
+
 TEST_F(GameScreenTest, AStageFromItsIntroToTheClearAndTheNextStage) {
     StartGame(1, Column());
     CGame& g = Game();

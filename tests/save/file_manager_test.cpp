@@ -7,7 +7,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,16 @@ protected:
         g_Coin = coins;
     }
     std::string Save() const { return data + CFileManager::SAVE_FILE; }
+    // The log lines written while `run` ran.
+    std::string LogOf(const std::function<void()>& run) {
+        const std::string log = folder + "log.txt";
+        remove(log.c_str());
+        pf::SetLogFile(log);
+        run();
+        pf::SetLogFile("");
+        const std::vector<uint8_t> bytes = ReadAll(log);
+        return std::string(bytes.begin(), bytes.end());
+    }
 
     CFileManager files;
     std::string folder;
@@ -120,6 +132,118 @@ TEST_F(FileManagerTest, LoadRestoresWhatTheFileCovers) {
         EXPECT_EQ(g_CurPlaySlot, c.stage) << c.name;
         EXPECT_EQ(g_Coin, c.coins) << c.name;
     }
+}
+
+// The file is outside input: what the game cannot use is brought into range, said in the log,
+// and written back in range by the next save, in the same layout.
+TEST_F(FileManagerTest, ValuesOutOfRangeAreBroughtIntoItOnLoad) {
+    auto file = [](uint8_t sound, uint8_t vibration, int32_t slot, int32_t coins) {
+        std::vector<uint8_t> bytes = {sound, 1, vibration};
+        for (int32_t v : {slot, coins})
+            for (int i = 0; i < 4; ++i)
+                bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+        return bytes;
+    };
+    struct Case {
+        std::vector<uint8_t> bytes;
+        uint8_t sound, vibration;
+        int slot, coins;
+        const char* log;  // "" when every value is in range
+    };
+    const Case cases[] = {
+        {file(1, 0, 300, 999999999), 1, 0, 300, 999999999, ""},
+        {file(1, 1, -1, 7), 1, 1, 0, 7, "save: stage slot -1 out of 0..300, read as 0\n"},
+        {file(1, 1, 301, 7), 1, 1, 300, 7, "save: stage slot 301 out of 0..300, read as 300\n"},
+        {file(1, 1, 0x7A3B9C1D, 7), 1, 1, 300, 7,
+         "save: stage slot 2050726941 out of 0..300, read as 300\n"},
+        {file(1, 1, INT32_MIN, 7), 1, 1, 0, 7,
+         "save: stage slot -2147483648 out of 0..300, read as 0\n"},
+        {file(1, 1, 5, -5), 1, 1, 5, 0, "save: coins -5 out of 0..999999999, read as 0\n"},
+        {file(1, 1, 5, INT32_MAX), 1, 1, 5, 999999999,
+         "save: coins 2147483647 out of 0..999999999, read as 999999999\n"},
+        {file(0x7f, 0, 5, 7), 1, 0, 5, 7, "save: sound option 127 out of 0..1, read as 1\n"},
+        {file(0, 0xff, 5, 7), 0, 1, 5, 7, "save: vibration option 255 out of 0..1, read as 1\n"},
+    };
+    for (const Case& c : cases) {
+        ResetGlobals();
+        g_Korean = false;
+        WriteAll(Save(), c.bytes);
+        int result = 0;
+        EXPECT_EQ(LogOf([&] { result = files.LoadData(); }), c.log);
+        EXPECT_EQ(result, 1) << c.log;
+        EXPECT_EQ(g_GameOption[0], c.sound) << c.log;
+        EXPECT_EQ(g_GameOption[2], c.vibration) << c.log;
+        EXPECT_EQ(g_CurPlaySlot, c.slot) << c.log;
+        EXPECT_EQ(g_Coin, c.coins) << c.log;
+        files.SaveData();
+        EXPECT_EQ(ReadAll(Save()), file(c.sound, c.vibration, c.slot, c.coins)) << c.log;
+    }
+    // On a Korean phone only the options are read, and only they are brought into range.
+    ResetGlobals();
+    g_Korean = true;
+    WriteAll(Save(), file(2, 1, -1, -5));
+    EXPECT_EQ(LogOf([&] { files.LoadData(); }), "save: sound option 2 out of 0..1, read as 1\n");
+    EXPECT_EQ(g_CurPlaySlot, 0);
+    EXPECT_EQ(g_Coin, 0);
+}
+
+// A file the game cannot read is moved aside, never removed, and the game starts afresh.
+TEST_F(FileManagerTest, AnUnreadableSaveIsSetAsideAndKept) {
+    g_Korean = false;
+    // A folder where the file should be cannot be read as one.
+    ASSERT_EQ(mkdir(Save().c_str(), 0700), 0);
+    WriteAll(Save() + "/inside", {9});
+    int result = -1;
+    EXPECT_EQ(LogOf([&] { result = files.LoadData(); }),
+              "save: " + Save() + " cannot be read (Is a directory); set aside as " + Save() +
+                  ".bad-1, starting afresh\n");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadAll(Save() + ".bad-1/inside"), std::vector<uint8_t>{9});
+    EXPECT_EQ(g_GameOption[0], 1);
+    EXPECT_EQ(g_CurPlaySlot, 0);
+
+    // Longer than any save: not one of ours. The next free name takes it.
+    const std::vector<uint8_t> twelve = {1, 1, 1, 3, 0, 0, 0, 4, 0, 0, 0, 5};
+    WriteAll(Save(), twelve);
+    EXPECT_EQ(LogOf([&] { result = files.LoadData(); }),
+              "save: " + Save() + " is longer than a save; set aside as " + Save() +
+                  ".bad-2, starting afresh\n");
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadAll(Save() + ".bad-2"), twelve);
+    EXPECT_EQ(g_CurPlaySlot, 0);
+    EXPECT_FALSE(Exists(Save()));
+
+    // A fresh start saves as usual beside what was set aside.
+    g_CurPlaySlot = 4;
+    files.SaveData();
+    EXPECT_EQ(ReadAll(Save()).size(), 11u);
+    EXPECT_EQ(ReadAll(Save() + ".bad-2"), twelve);
+    EXPECT_TRUE(Exists(Save() + ".bad-1/inside"));
+}
+
+// Every save of a failing episode fails the same way: the player is told once, and again only
+// after a save that worked.
+TEST_F(FileManagerTest, AFailingSaveIsToldOnceAFailureEpisode) {
+    static int told;
+    told = 0;
+    files.SetSaveFailedHandler([] { ++told; });
+    g_Korean = false;
+    // The data folder's path runs through a regular file: nothing can be written there.
+    WriteAll(folder + "plain", {0});
+    pf::FileUtils::get().setWritablePath(folder + "plain/data/");
+    for (int i = 0; i < 3; ++i) files.SaveData();
+    EXPECT_EQ(told, 1);
+    EXPECT_TRUE(files.SaveFailing());
+
+    pf::FileUtils::get().setWritablePath(data);
+    files.SaveData();
+    EXPECT_FALSE(files.SaveFailing());
+    EXPECT_EQ(told, 1);
+
+    pf::FileUtils::get().setWritablePath(folder + "plain/data/");
+    files.SaveData();
+    files.SaveData();
+    EXPECT_EQ(told, 2);
 }
 
 TEST_F(FileManagerTest, NoFileIsTheFirstRunAndKeepsTheDefaults) {
@@ -282,6 +406,32 @@ TEST_F(RestartTest, EnglishProgressAndCoinsSurviveQuittingAndRestarting) {
     EXPECT_EQ(g_CurPlaySlot, 0);
     EXPECT_EQ(g_Coin, 0);
     EXPECT_EQ(g_GameOption[0], 0);
+}
+
+// A save that fails tells the player, in their language, through the host's toast: once for a
+// run of failures.
+TEST_F(RestartTest, AFailedSaveIsToldToThePlayerInTheirLanguage) {
+    struct Case {
+        const char* language;
+        const char* toast;
+    };
+    const Case cases[] = {{"en;", "Progress could not be saved."},
+                          {"ko;", "진행 상황을 저장하지 못했습니다."}};
+    WriteAll(folder + "plain", {0});
+    for (const Case& c : cases) {
+        std::vector<std::string> toasts;
+        Start(c.language);
+        pf::Host::get().provide("ShowToast", "([B)V", [&toasts](const auto& args) {
+            toasts.push_back(args.at(0).bytes);
+            return pf::HostValue::Void();
+        });
+        pf::FileUtils::get().setWritablePath(folder + "plain/data/");
+        g_FileManager->SaveData();
+        g_FileManager->SaveData();
+        EXPECT_EQ(toasts, std::vector<std::string>{c.toast}) << c.language;
+        Quit();
+        pf::FileUtils::get().setWritablePath(folder + "data/");
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and current ones, inside their cells, without a drag) and which do not.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,17 @@ TEST_F(StageSelectTest, TouchesOutsideThePanelStartNothing) {
     for (Spot s : {Spot{8, 200}, Spot{632, 200}, Spot{81, 132}, Spot{81, 1040}}) {
         Press(s, s);
         EXPECT_TRUE(NothingStarted()) << s.x << "," << s.y;
+    }
+}
+
+// The server's reply may set any slot: the opening scroll stays inside the grid, and no slot
+// beyond it makes its arithmetic overflow.
+TEST_F(StageSelectTest, ASlotOutsideTheGridOpensAtItsNearestEnd) {
+    StartTitle("en");
+    for (const int slot : {INT32_MAX, 2050726941, 301, -1, INT32_MIN}) {
+        Open(slot);
+        EXPECT_EQ(Scroll(), slot > 0 ? -8167 : 0) << slot;
+        g_Proc->SendMess(MESS_CONTROL, CTitle::ID_SELECT_CLOSE, 2, 0);
     }
 }
 
