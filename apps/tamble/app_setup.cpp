@@ -22,6 +22,7 @@
 #include "platform/log.h"
 #include "server/server.h"
 #include "server/server_log.h"
+#include "shell/globals.h"
 
 namespace {
 
@@ -101,7 +102,9 @@ bool SetUpGameServer(const AppOptions& options, const std::string& writable, boo
     }
     CHttpCtrl::SetServerUrl("");
     if (!korean || EmbeddedServer()) return true;
-    tamble::SetServerLogSink([](const std::string& line) { pf::Log("server: %s", line.c_str()); });
+    // One line a request: wanted when looking into the server, noise otherwise.
+    tamble::SetServerLogSink(
+        [](const std::string& line) { pf::LogVerbose("server: %s", line.c_str()); });
     int port = 0;
     std::string why;
     EmbeddedServer() = tamble::StartEmbeddedServer(writable + "players.db", &port, &why);
@@ -139,8 +142,10 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         return false;
     }
     files.setResourceRoot(res);
+    // A try-out with stages unlocked keeps off the player's own save unless told otherwise.
+    const bool fresh = headless || options.unlockStages > 0;
     context->dataDir =
-        options.dataDir.empty() ? (headless ? TempDataDir() : DefaultDataDir()) : options.dataDir;
+        options.dataDir.empty() ? (fresh ? TempDataDir() : DefaultDataDir()) : options.dataDir;
     files.setWritablePath(context->dataDir);
 
     pf::DesktopHostSettings host;
@@ -198,6 +203,7 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         return pf::DownloadToFile(url, path, why, download);
     });
 
+    g_UnlockedStages = options.unlockStages;
     // The game uses the C library's generator; headless runs replay with a fixed seed.
     srand(options.seedGiven ? options.seed : headless ? 1u : static_cast<unsigned>(time(nullptr)));
     return true;

@@ -31,6 +31,7 @@ int g_Coin = 0;
 int g_UseCoin = 0;
 int g_GetCoin = 0;
 int g_CurPlaySlot = 0;
+int g_UnlockedStages = 0;
 int g_SelectStage = 0;
 int g_CurInvader = 0;
 int g_TotalInvader = 0;
@@ -80,6 +81,7 @@ void ResetGlobals() {
     }
     g_Coin = g_UseCoin = g_GetCoin = 0;
     g_CurPlaySlot = g_SelectStage = 0;
+    g_UnlockedStages = 0;
     g_CurInvader = g_TotalInvader = 0;
     g_bFreeBall = 0;
     g_AdType = 0;

@@ -29,6 +29,12 @@ constexpr CellLook kCleared{103, 11, 9, 201};
 constexpr CellLook kCurrent{104, 12, 8, 223};
 constexpr CellLook kLocked{105, 13, 7, 201};
 
+// The index of the stage to play next, as far as the selection is concerned: the developer
+// option may reach further than the player has.
+int ReachedSlot() {
+    return g_CurPlaySlot > g_UnlockedStages - 1 ? g_CurPlaySlot : g_UnlockedStages - 1;
+}
+
 }  // namespace
 
 void CTitle::CreateSelectStage() {
@@ -43,7 +49,7 @@ void CTitle::CreateSelectStage() {
     ui.Create(UI_BUTTON, ID_SELECT_CLOSE, 320, 569, -1, -1);
     ui.SetImage(ID_SELECT_CLOSE, SHEET_IMAGE, 136);
     // Open on the current stage's row.
-    int position = -kScrollPerRow * (g_CurPlaySlot / kColumns);
+    int position = -kScrollPerRow * (ReachedSlot() / kColumns);
     if (position < -kScrollLimit) position = -kScrollLimit;
     ui.SetSlingPos(ID_SELECT_SLING, 1, position);
 }
@@ -54,13 +60,12 @@ void CTitle::DrawSelectStage() {
     g->SpriteBlt(SHEET_TEXT, 14, 320, 569, 0);
     g->SetClip(kGridX, kGridY, kGridW, kGridH);
     const int p = static_cast<int>(uiCtrl->GetSlingPos(ID_SELECT_SLING, 1));
+    const int reached = ReachedSlot();
     for (int i = 0; i < STAGE_COUNT; ++i) {
         const int c = i % kColumns, r = i / kColumns;
         const int cy = p + 569 + kCellPitchY * r;
         if (cy < 0 || cy >= 1708) continue;
-        const CellLook& look = i == g_CurPlaySlot  ? kCurrent
-                               : i > g_CurPlaySlot ? kLocked
-                                                   : kCleared;
+        const CellLook& look = i == reached ? kCurrent : i > reached ? kLocked : kCleared;
         const int cx = 320 + kCellPitchX * c;
         g->SetFillZeroNumber(3);
         g->SpriteBlt(SHEET_IMAGE, look.frame, cx, cy, 0);
@@ -76,8 +81,9 @@ void CTitle::TouchSelectStage(int x, int y) {
     if (x < 9 || x > 631 || y < 133 || y > 1039) return;
     if (abs(touchStartX - x) > kTapSlop || abs(touchStartY - y) > kTapSlop) return;
     const int p = static_cast<int>(uiCtrl->GetSlingPos(ID_SELECT_SLING, 1));
-    // With every stage cleared g_CurPlaySlot is 300, which names no stage.
-    const int last = g_CurPlaySlot < STAGE_COUNT - 1 ? g_CurPlaySlot : STAGE_COUNT - 1;
+    // With every stage cleared the slot is 300, which names no stage.
+    const int reached = ReachedSlot();
+    const int last = reached < STAGE_COUNT - 1 ? reached : STAGE_COUNT - 1;
     for (int i = 0; i <= last; ++i) {
         const int c = i % kColumns, r = i / kColumns;
         const int left = kCellPitchX * c + 22, top = p + 143 + kCellPitchY * r;
