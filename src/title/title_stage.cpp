@@ -32,7 +32,8 @@ constexpr CellLook kLocked{105, 13, 7, 201};
 // The index of the stage to play next, as far as the selection is concerned: the developer
 // option may reach further than the player has.
 int ReachedSlot() {
-    return g_CurPlaySlot > g_UnlockedStages - 1 ? g_CurPlaySlot : g_UnlockedStages - 1;
+    if (g_UnlockedStages > 0 && g_CurPlaySlot < g_UnlockedStages - 1) return g_UnlockedStages - 1;
+    return g_CurPlaySlot;
 }
 
 }  // namespace
