@@ -27,13 +27,15 @@ bool Parse(CLI::App& app, const std::vector<std::string>& args, bool* help, std:
     } catch (const CLI::ArgumentMismatch& e) {
         // "--data: 1 required DIR missing" reads better as what the option lacks.
         const std::string what = e.what();
+        const std::string required = " required ", missing = " missing";
         const size_t colon = what.find(": ");
-        const size_t required = what.find(" required ");
-        if (colon != std::string::npos && required != std::string::npos && what.size() > 8 &&
-            what.compare(what.size() - 8, 8, " missing") == 0) {
-            const size_t type = required + 10;
-            *error = what.substr(0, colon) + " needs a value (" +
-                     what.substr(type, what.size() - 8 - type) + ")";
+        const size_t type = what.find(required) + required.size();
+        const size_t end = what.size() - missing.size();
+        if (colon != std::string::npos && what.find(required) != std::string::npos &&
+            what.size() > missing.size() && type <= end &&
+            what.compare(end, missing.size(), missing) == 0) {
+            *error =
+                what.substr(0, colon) + " needs a value (" + what.substr(type, end - type) + ")";
         } else {
             *error = what;
         }

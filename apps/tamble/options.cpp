@@ -1,13 +1,13 @@
 #include "options.h"
 
 #include "command_line.h"
+#include "title/title.h"
 #include "util/parse_number.h"
 
 namespace {
 
 constexpr int kScreenMin = 240;
 constexpr int kScreenMax = 8192;
-constexpr int kStageCount = 300;
 
 bool ParseSize(const std::string& text, int* w, int* h) {
     const size_t x = text.find('x');
@@ -104,7 +104,7 @@ void Define(CLI::App& app, AppOptions* o, Raw* raw) {
     app.add_option("--unlock-stages", o->unlockStages,
                    "stages 1 to N can be chosen in this run; never saved")
         ->type_name("N")
-        ->check(cli::WholeNumber(1, kStageCount))
+        ->check(cli::WholeNumber(1, CTitle::STAGE_COUNT))
         ->group("Developer");
 }
 

@@ -87,7 +87,8 @@ TEST_F(HeadlessRun, BadArgumentsAndScriptsFailWithAMessage) {
     std::ofstream(script) << "1 tap 3 4\n";
     EXPECT_NE(RunGame("--headless --frames 2 --input " + script), 0);
     EXPECT_NE(RunGame("--headless --frames 2 --shot 5:" + dir + "late.png"), 0);
-    EXPECT_EQ(RunGame("--headless --frames 2 --dump-state " + dir + "missing/state.json"), 256)
+    const int status = RunGame("--headless --frames 2 --dump-state " + dir + "missing/state.json");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
         << "an unwritable dump fails the run";
 }
 
