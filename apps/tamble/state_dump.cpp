@@ -25,7 +25,7 @@ const char* ProcessName(int state) {
 }
 
 const CGame* CurrentGame() {
-    return g_ProcState == PROC_GAME && g_Proc ? static_cast<const CGame*>(g_Proc) : nullptr;
+    return g_ProcState == PROC_GAME ? dynamic_cast<const CGame*>(g_Proc) : nullptr;
 }
 
 const char* Bool(bool value) {
@@ -40,7 +40,8 @@ void GameScreenWatch::AfterFrame() {
         game_ = nullptr;
         return;
     }
-    // A game that became current at the end of this frame has not run a frame yet.
+    // A game that became current at the end of this frame has not run a frame yet. A retry
+    // makes the new game while the old one still lives, so the two never share an address.
     if (game != game_) {
         game_ = game;
         turnState_ = game->turnState;
