@@ -11,6 +11,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libmp3lame-dev
   libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev libasound2-dev
 )
 
 missing=()

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
+#include "platform/log.h"
 #include "sim_options.h"
 #include "simulator.h"
 
@@ -11,14 +13,13 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     SimOptions options;
     std::string error;
-    if (!ParseSimOptions(args, &options, &error)) {
-        fprintf(stderr, "tamble-sim: %s\n%s", error.c_str(), SimUsageText());
-        return 2;
-    }
+    if (!ParseSimOptions(args, &options, &error))
+        return cli::ReportBadArguments("tamble-sim", error);
     if (options.help) {
-        fputs(SimUsageText(), stdout);
+        fputs(SimHelpText().c_str(), stdout);
         return 0;
     }
+    pf::SetLogVerbose(options.verbose);
     Simulator sim;
     if (!sim.Start(options, &error)) {
         fprintf(stderr, "tamble-sim: %s\n", error.c_str());

@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "command_line.h"
 #include "util/parse_number.h"
 
 namespace {
@@ -18,90 +19,79 @@ bool ParseShot(const std::string& text, SimShot* shot) {
     return true;
 }
 
-bool Fail(std::string* error, const char* why) {
-    *error = why;
-    return false;
+struct Raw {
+    std::vector<std::string> shots;
+    std::string seed;
+};
+
+void Define(CLI::App& app, SimOptions* o, Raw* raw) {
+    cli::Configure(app);
+    app.footer(
+        "Exit codes: 0 played, 1 a missing or bad map or an unwritable trace, 2 bad arguments.");
+    app.add_option("--stage", o->stage, "stage N: map/N.map of the resource folder")
+        ->type_name("N")
+        ->check(cli::WholeNumber(1, 100000));
+    app.add_option("--map", o->mapFile,
+                   "this map file, binary or text form (--stage then only numbers the stage)")
+        ->type_name("FILE");
+    app.add_option("--shot", raw->shots, "aim and release at the logical point (x, y); repeatable")
+        ->type_name("X,Y")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                SimShot shot;
+                if (ParseShot(text, &shot)) return std::string();
+                return "\"" + text + "\" is not X,Y";
+            },
+            "", "shot"));
+    app.add_option("--speed", o->speed, "press the speed button after each release (default 1)")
+        ->type_name("1|2|4")
+        ->check(CLI::IsMember({1, 2, 4}).description(""));
+    app.add_flag("--bot", o->bot, "after the shots, choose shots until the stage ends");
+    app.add_option("--max-turns", o->maxTurns, "stop after N volleys (default 500)")
+        ->type_name("N")
+        ->check(cli::WholeNumber(0, INT_MAX));
+    app.add_option("--seed", raw->seed, "seed of rand() (default 1)")
+        ->type_name("N")
+        ->check(cli::WholeNumber(0, UINT_MAX));
+    app.add_option("--trace", o->tracePath, "write one JSON line a frame")->type_name("FILE");
+    app.add_option("--res", o->resourceDir,
+                   "the resource folder (default ../res beside the program)")
+        ->type_name("DIR");
+    app.add_option("--recall-after", o->recallAfter,
+                   "recall a volley still flying after F frames (default 1800)")
+        ->type_name("F")
+        ->check(cli::WholeNumber(1, INT_MAX));
+    app.add_flag("--verbose", o->verbose, "log everything, not only what an operator needs");
 }
 
 }  // namespace
 
-const char* SimUsageText() {
-    return "usage: tamble-sim (--stage N | --map FILE) [--shot X,Y]... [--speed 1|2|4] [--bot]\n"
-           "                  [--max-turns N] [--seed N] [--trace FILE] [--res DIR]\n"
-           "                  [--recall-after FRAMES]\n"
-           "Plays a stage without screen or sound and prints one JSON object.\n"
-           "  --stage N            stage N from the resource folder's map/N.map\n"
-           "  --map FILE           this map file (--stage then only numbers the stage)\n"
-           "  --shot X,Y           aim and release at the logical point (x, y); repeatable\n"
-           "  --speed 1|2|4        press the speed button after each release (default 1)\n"
-           "  --bot                after the shots, choose shots until the stage ends\n"
-           "  --max-turns N        stop after N volleys (default 500)\n"
-           "  --seed N             seed of rand() (default 1)\n"
-           "  --trace FILE         one JSON line a frame\n"
-           "  --res DIR            resource folder (default ../res beside the program)\n"
-           "  --recall-after F     recall a volley still flying after F frames (default 1800)\n";
+std::string SimHelpText() {
+    SimOptions o;
+    Raw raw;
+    CLI::App app(
+        "tamble-sim: plays a stage without screen or sound and prints one JSON object.\n"
+        "Give --stage N, --map FILE or both.",
+        "tamble-sim");
+    Define(app, &o, &raw);
+    return app.help();
 }
 
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options,
                      std::string* error) {
     SimOptions o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= args.size()) {
-                *error = a + " needs a value";
-                return false;
-            }
-            *out = args[++i];
-            return true;
-        };
-        std::string v;
-        long n = 0;
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--bot") {
-            o.bot = true;
-        } else if (a == "--stage") {
-            if (!value(&v)) return false;
-            if (!ParseWholeNumber(v, 1, 100000, &n))
-                return Fail(error, "--stage takes a stage number");
-            o.stage = static_cast<int>(n);
-            o.stageGiven = true;
-        } else if (a == "--map") {
-            if (!value(&o.mapFile)) return false;
-        } else if (a == "--res") {
-            if (!value(&o.resourceDir)) return false;
-        } else if (a == "--shot") {
-            if (!value(&v)) return false;
-            SimShot shot;
-            if (!ParseShot(v, &shot)) return Fail(error, "--shot takes X,Y");
-            o.shots.push_back(shot);
-        } else if (a == "--speed") {
-            if (!value(&v)) return false;
-            if (!ParseWholeNumber(v, 1, 4, &n) || n == 3)
-                return Fail(error, "--speed takes 1, 2 or 4");
-            o.speed = static_cast<int>(n);
-        } else if (a == "--max-turns") {
-            if (!value(&v)) return false;
-            if (!ParseWholeNumber(v, 0, INT_MAX, &n))
-                return Fail(error, "--max-turns takes a count");
-            o.maxTurns = static_cast<int>(n);
-        } else if (a == "--seed") {
-            if (!value(&v)) return false;
-            if (!ParseWholeNumber(v, 0, UINT_MAX, &n)) return Fail(error, "--seed takes a number");
-            o.seed = static_cast<unsigned>(n);
-        } else if (a == "--trace") {
-            if (!value(&o.tracePath)) return false;
-        } else if (a == "--recall-after") {
-            if (!value(&v)) return false;
-            if (!ParseWholeNumber(v, 1, INT_MAX, &n))
-                return Fail(error, "--recall-after takes frames");
-            o.recallAfter = static_cast<int>(n);
-        } else {
-            *error = "unknown option " + a;
-            return false;
-        }
+    Raw raw;
+    CLI::App app("", "tamble-sim");
+    Define(app, &o, &raw);
+    if (!cli::Parse(app, args, &o.help, error)) return false;
+    o.stageGiven = app.count("--stage") > 0;
+    for (const std::string& text : raw.shots) {
+        SimShot shot;
+        ParseShot(text, &shot);
+        o.shots.push_back(shot);
     }
+    if (!raw.seed.empty()) o.seed = static_cast<unsigned>(std::stoul(raw.seed));
     if (!o.help && !o.stageGiven && o.mapFile.empty()) {
         *error = "give --stage N or --map FILE";
         return false;

@@ -21,9 +21,11 @@ struct SimOptions {
     unsigned seed = 1;
     std::string tracePath;
     int recallAfter = 1800;  // frames of a volley before the recall button is pressed
+    bool verbose = false;
     bool help = false;
 };
 
-// False with a message in `error` when the arguments are wrong.
+// False with a one-line message in `error` when the arguments are wrong; --help sets `help`.
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options, std::string* error);
-const char* SimUsageText();
+// Every option with what it does, for --help.
+std::string SimHelpText();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "core/process.h"
 #include "game/game.h"
 #include "game/game_map_format.h"
+#include "game/game_result.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
@@ -43,6 +45,41 @@ std::string Absolute(const std::string& path) {
     return std::string(cwd) + "/" + path;
 }
 
+// A map file in either form: the binary one the game reads, or the text form of hand-made
+// stages and fixtures.
+bool ReadAnyStageMap(const std::string& path, StageMap* map, bool* binary, std::string* error) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+        *error = "cannot read " + path + ": " + strerror(errno);
+        return false;
+    }
+    std::string bytes;
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    fclose(f);
+    std::string binaryWhy, textWhy;
+    *binary = ParseStageMap(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), map,
+                            &binaryWhy);
+    if (*binary || ParseStageMapText(bytes, map, &textWhy)) return true;
+    *error = path + ": neither a binary map (" + binaryWhy + ") nor a text map (" + textWhy + ")";
+    return false;
+}
+
+// The game reads binary maps only, so a text map is played from a binary copy.
+bool WriteTemporaryMap(const StageMap& map, std::string* path, std::string* error) {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamble-sim-XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+        *error = std::string("cannot make a temporary map file: ") + strerror(errno);
+        return false;
+    }
+    close(fd);
+    *path = pattern;
+    return WriteStageMapFile(pattern, map, error);
+}
+
 void AppendNumber(std::string* out, double v) {
     char text[32];
     snprintf(text, sizeof text, "%.9g", v);
@@ -55,6 +92,7 @@ Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
     if (trace_) fclose(trace_);
+    if (!temporaryMap_.empty()) unlink(temporaryMap_.c_str());
     g_Proc = nullptr;
 }
 
@@ -62,21 +100,27 @@ bool Simulator::Start(const SimOptions& options, std::string* error) {
     options_ = options;
     pf::FileUtils& files = pf::FileUtils::get();
     std::string mapPath;
+    // The game reads what it is given as it is; a broken map is better told than played.
+    StageMap check;
     if (options.mapFile.empty()) {
         const std::string res =
             options.resourceDir.empty() ? ProgramFolder() + "../res" : options.resourceDir;
         files.setResourceRoot(res);
         mapPath = files.fullPathForFilename("map/" + std::to_string(options.stage) + ".map");
+        if (!ReadStageMapFile(mapPath, &check, error)) return false;
     } else {
         mapPath = Absolute(options.mapFile);
+        bool binary = false;
+        if (!ReadAnyStageMap(mapPath, &check, &binary, error)) return false;
+        if (!binary) {
+            if (!WriteTemporaryMap(check, &temporaryMap_, error)) return false;
+            mapPath = temporaryMap_;
+        }
         if (mapPath.size() >= CGame::MAP_PATH_LEN) {
             *error = "the map path is longer than " + std::to_string(CGame::MAP_PATH_LEN - 1);
             return false;
         }
     }
-    // The game reads what it is given as it is; a broken map is better told than played.
-    StageMap check;
-    if (!ReadStageMapFile(mapPath, &check, error)) return false;
 
     if (!options.tracePath.empty()) {
         trace_ = fopen(options.tracePath.c_str(), "w");
@@ -165,28 +209,7 @@ void Simulator::Run() {
 }
 
 std::string Simulator::ResultJson() const {
-    // Written by hand to keep the fields in their documented order.
-    const CGame& g = *game_;
-    const char* end = g.endState == CGame::END_CLEAR  ? "clear"
-                      : g.endState == CGame::END_OVER ? "over"
-                                                      : "playing";
-    std::string out = "{\"stage\":" + std::to_string(g_SelectStage) +
-                      ",\"turns\":" + std::to_string(turns_) + ",\"end\":\"" + end +
-                      "\",\"score\":" + std::to_string(g.score) +
-                      ",\"ballCount\":" + std::to_string(g.ballCount) +
-                      ",\"destroyed\":" + std::to_string(g_CurInvader) +
-                      ",\"total\":" + std::to_string(g_TotalInvader) +
-                      ",\"frames\":" + std::to_string(frames_) + ",\"board\":[";
-    for (int r = 0; r < CGame::ROWS; ++r) {
-        out += r ? ",[" : "[";
-        for (int c = 0; c < CGame::COLS; ++c) {
-            const CGame::Cell& cell = g.board[r][c];
-            out += c ? ",[" : "[";
-            out += std::to_string(cell.kind) + "," + std::to_string(cell.hp) + "]";
-        }
-        out += "]";
-    }
-    return out + "]}";
+    return GameResultJson(*game_, turns_, frames_);
 }
 
 void Simulator::TraceFrame() {

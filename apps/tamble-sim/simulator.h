@@ -34,6 +34,7 @@ private:
     SimOptions options_;
     std::unique_ptr<CGame> game_;
     FILE* trace_ = nullptr;
+    std::string temporaryMap_;  // the binary copy of a text map, removed at the end
     int turns_ = 0;
     long frames_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "backends/http/curl_transport.h"
 #include "backends/http/download_file.h"
 #include "bridge/native_callbacks.h"
+#include "core/globals.h"
 #include "net/http_ctrl.h"
 #include "platform/download.h"
 #include "platform/file_utils.h"
@@ -101,7 +102,9 @@ bool SetUpGameServer(const AppOptions& options, const std::string& writable, boo
     }
     CHttpCtrl::SetServerUrl("");
     if (!korean || EmbeddedServer()) return true;
-    tamble::SetServerLogSink([](const std::string& line) { pf::Log("server: %s", line.c_str()); });
+    // One line a request: wanted when looking into the server, noise otherwise.
+    tamble::SetServerLogSink(
+        [](const std::string& line) { pf::LogVerbose("server: %s", line.c_str()); });
     int port = 0;
     std::string why;
     EmbeddedServer() = tamble::StartEmbeddedServer(writable + "players.db", &port, &why);
@@ -139,8 +142,10 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         return false;
     }
     files.setResourceRoot(res);
+    // A try-out with stages unlocked keeps off the player's own save unless told otherwise.
+    const bool fresh = headless || options.unlockStages > 0;
     context->dataDir =
-        options.dataDir.empty() ? (headless ? TempDataDir() : DefaultDataDir()) : options.dataDir;
+        options.dataDir.empty() ? (fresh ? TempDataDir() : DefaultDataDir()) : options.dataDir;
     files.setWritablePath(context->dataDir);
 
     pf::DesktopHostSettings host;
@@ -198,6 +203,7 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         return pf::DownloadToFile(url, path, why, download);
     });
 
+    g_UnlockedStages = options.unlockStages;
     // The game uses the C library's generator; headless runs replay with a fixed seed.
     srand(options.seedGiven ? options.seed : headless ? 1u : static_cast<unsigned>(time(nullptr)));
     return true;

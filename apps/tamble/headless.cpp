@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "shell/main_frame.h"
+#include "state_dump.h"
 #include "touch_script.h"
 
 namespace {
@@ -91,6 +92,7 @@ int RunHeadless(const AppOptions& options) {
 
     size_t next = 0;
     int failures = 0;
+    GameScreenWatch watch;
     for (int frame = 0; frame < options.frames && !director.isEnding(); ++frame) {
         for (; next < events.size() && events[next].frame <= frame; ++next)
             Deliver(events[next], app);
@@ -105,6 +107,7 @@ int RunHeadless(const AppOptions& options) {
                 ++failures;
             }
         }
+        watch.AfterFrame();
         pf::AdvanceVirtualFrame(kFramesPerSecond);
     }
     for (const Shot& shot : options.shots) {
@@ -113,6 +116,10 @@ int RunHeadless(const AppOptions& options) {
                     options.frames - 1);
             ++failures;
         }
+    }
+    if (!options.dumpStatePath.empty() && !WriteStateDump(options.dumpStatePath, watch, &error)) {
+        fprintf(stderr, "tamble: %s\n", error.c_str());
+        ++failures;
     }
     ShutdownApp(&app);
     pf::AudioEngine::install(nullptr);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "headless.h"
 #include "options.h"
 #include "platform/log.h"
@@ -12,14 +13,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     AppOptions options;
     std::string error;
-    if (!ParseOptions(args, &options, &error)) {
-        fprintf(stderr, "tamble: %s\n%s", error.c_str(), UsageText());
-        return 2;
-    }
+    if (!ParseOptions(args, &options, &error)) return cli::ReportBadArguments("tamble", error);
     if (options.help) {
-        fputs(UsageText(), stdout);
+        fputs(HelpText().c_str(), stdout);
         return 0;
     }
-    if (!options.logPath.empty()) pf::SetLogFile(options.logPath);
+    pf::SetLogVerbose(options.verbose);
+    if (!options.logPath.empty() && !pf::SetLogFile(options.logPath, &error)) {
+        fprintf(stderr, "tamble: %s\n", error.c_str());
+        return cli::kBadArguments;
+    }
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -23,9 +23,13 @@ struct AppOptions {
     bool seedGiven = false;
     unsigned seed = 0;
     std::string logPath;
+    bool verbose = false;
+    int unlockStages = 0;  // developer: stages 1 to N can be chosen in this run; 0 off
+    std::string dumpStatePath;
     bool help = false;
 };
 
-// False with a message in `error` when the arguments are wrong.
+// False with a one-line message in `error` when the arguments are wrong; --help sets `help`.
 bool ParseOptions(const std::vector<std::string>& args, AppOptions* options, std::string* error);
-const char* UsageText();
+// Every option with what it does, for --help.
+std::string HelpText();

@@ -112,14 +112,14 @@ void CJniCtrl::GetPhoneInfo2() {
         const char* code = Field(list, 0);
         g_Korean = false;
         for (const char* k : kKorean) g_Korean = g_Korean || strcmp(code, k) == 0;
-        pf::Log(g_Korean ? "IN KOR" : "IN ENG");
+        pf::LogVerbose(g_Korean ? "IN KOR" : "IN ENG");
         FreeList(&list);
     }
-    pf::Log("IN GetPhoneInfo2");
+    pf::LogVerbose("IN GetPhoneInfo2");
 }
 
 void CJniCtrl::GetPhoneScreenInfo() {
-    pf::Log("IN PHONE SIZE");
+    pf::LogVerbose("IN PHONE SIZE");
     _LISTDATA list;
     if (CallList("PhoneSize", &list)) {
         const int w = atoi(Field(list, 0));

@@ -52,6 +52,9 @@ extern int g_Coin;
 extern int g_UseCoin;
 extern int g_GetCoin;
 extern int g_CurPlaySlot;  // highest stage cleared
+// Developer option: stages 1 to N can be chosen in this run (0 off). Never saved or sent, so
+// g_CurPlaySlot keeps only what the player reached.
+extern int g_UnlockedStages;
 extern int g_SelectStage;  // stage being played, 1..300
 extern int g_CurInvader;
 extern int g_TotalInvader;

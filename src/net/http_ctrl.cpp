@@ -214,7 +214,7 @@ void CHttpCtrl::MakeHttpPacket(const char* cmd, const char* const* keys, const c
     Json::Value root(Json::objectValue);
     for (int i = 0; i < count && i < PACKET_PAIR_MAX; ++i)
         if (keys[i] && values[i]) root[keys[i]] = values[i];
-    pf::Log("SEND PACKET");
+    pf::LogVerbose("SEND PACKET");
     // One compact line ending with a newline.
     const std::string body = Json::FastWriter().write(root);
     postHttpConnection(ServerUrl(), body, callback);
@@ -242,7 +242,7 @@ void CHttpCtrl::postHttpConnection(const std::string& url, const std::string& bo
         ShowNetworkPopup();
         return;
     }
-    pf::Log("param %s", UrlForLog(url).c_str());
+    pf::LogVerbose("param %s", UrlForLog(url).c_str());
 
     pf::HttpRequest request;
     request.url = url;
@@ -295,7 +295,7 @@ void httpCallback(const std::string& reply) {
 
 void CHttpCtrl::HandleReply(const std::string& reply) {
     const int index = curPacket;
-    pf::Log("IN CALLBACK ");
+    pf::LogVerbose("IN CALLBACK ");
     Json::Value root;
     if (!ParseJson(reply, &root) || !root.isObject()) {
         pf::Log("FAIL");

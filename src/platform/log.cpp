@@ -1,21 +1,21 @@
 #include "platform/log.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace pf {
 
 namespace {
+
 FILE* g_logFile = nullptr;
 bool g_quiet = false;
-}  // namespace
+bool g_verbose = false;
 
-void Log(const char* format, ...) {
+void Write(const char* format, va_list args) {
     char line[2048];
-    va_list args;
-    va_start(args, format);
     vsnprintf(line, sizeof line, format, args);
-    va_end(args);
     if (!g_quiet) fprintf(stderr, "%s\n", line);
     if (g_logFile) {
         fprintf(g_logFile, "%s\n", line);
@@ -23,13 +23,39 @@ void Log(const char* format, ...) {
     }
 }
 
-void SetLogFile(const std::string& path) {
+}  // namespace
+
+void Log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Write(format, args);
+    va_end(args);
+}
+
+void LogVerbose(const char* format, ...) {
+    if (!g_verbose) return;
+    va_list args;
+    va_start(args, format);
+    Write(format, args);
+    va_end(args);
+}
+
+bool SetLogFile(const std::string& path, std::string* error) {
     if (g_logFile) fclose(g_logFile);
-    g_logFile = path.empty() ? nullptr : fopen(path.c_str(), "a");
+    g_logFile = nullptr;
+    if (path.empty()) return true;
+    g_logFile = fopen(path.c_str(), "a");
+    if (g_logFile) return true;
+    if (error) *error = "cannot write the log file " + path + ": " + strerror(errno);
+    return false;
 }
 
 void SetLogQuiet(bool quiet) {
     g_quiet = quiet;
+}
+
+void SetLogVerbose(bool verbose) {
+    g_verbose = verbose;
 }
 
 }  // namespace pf

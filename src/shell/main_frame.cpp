@@ -79,7 +79,7 @@ void MainFrame::Initialize() {
     g_JniCtrl->GetPhoneInfo2();
     g_FileManager->LoadData();
     g_PopupCtrl = new CPopupCtrl();
-    pf::Log("CALL IN");
+    pf::LogVerbose("CALL IN");
     g_JniCtrl->GetPhoneScreenInfo();
 
     struct NumberFontStart {

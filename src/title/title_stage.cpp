@@ -26,6 +26,15 @@ constexpr CellLook kCleared{103, 11, 9};
 constexpr CellLook kCurrent{104, 12, 8};
 constexpr CellLook kLocked{105, 13, 7};
 
+// The index of the stage to play next, as far as the selection is concerned: the developer
+// option may reach further than the player has.
+int ReachedSlot() {
+    // The save is brought into range on load, but a server's reply may still set any slot.
+    const int slot = std::clamp(g_CurPlaySlot, 0, STAGE_COUNT);
+    if (g_UnlockedStages > 0 && slot < g_UnlockedStages - 1) return g_UnlockedStages - 1;
+    return slot;
+}
+
 }  // namespace
 
 void CTitle::CreateSelectStage() {
@@ -39,10 +48,8 @@ void CTitle::CreateSelectStage() {
     ui.SetSlingPos(ID_SELECT_SLING, 1, 0);
     ui.Create(UI_BUTTON, ID_SELECT_CLOSE, 320, 569, -1, -1);
     ui.SetImage(ID_SELECT_CLOSE, SHEET_IMAGE, 136);
-    // Open on the current stage's row. The save is brought into range on load, but a server's
-    // reply may still set any slot.
-    const int slot = std::clamp(g_CurPlaySlot, 0, STAGE_COUNT);
-    int position = -kScrollPerRow * (slot / Z::GRID_COLUMNS);
+    // Open on the current stage's row.
+    int position = -kScrollPerRow * (ReachedSlot() / Z::GRID_COLUMNS);
     if (position < -kScrollLimit) position = -kScrollLimit;
     ui.SetSlingPos(ID_SELECT_SLING, 1, position);
 }
@@ -53,13 +60,12 @@ void CTitle::DrawSelectStage() {
     g->SpriteBlt(SHEET_TEXT, 14, 320, 569, 0);
     g->SetClip(Z::GRID_X, Z::GRID_Y, Z::GRID_W, Z::GRID_H);
     const int p = static_cast<int>(uiCtrl->GetSlingPos(ID_SELECT_SLING, 1));
+    const int reached = ReachedSlot();
     for (int i = 0; i < STAGE_COUNT; ++i) {
         const int c = i % Z::GRID_COLUMNS, r = i / Z::GRID_COLUMNS;
         const int cy = Z::CellDrawY(r, p);
         if (cy < 0 || cy >= 1708) continue;
-        const CellLook& look = i == g_CurPlaySlot  ? kCurrent
-                               : i > g_CurPlaySlot ? kLocked
-                                                   : kCleared;
+        const CellLook& look = i == reached ? kCurrent : i > reached ? kLocked : kCleared;
         const int cx = Z::CellDrawX(c);
         g->SetFillZeroNumber(3);
         g->SpriteBlt(SHEET_IMAGE, look.frame, cx, cy, 0);
@@ -75,8 +81,9 @@ void CTitle::TouchSelectStage(int x, int y) {
     if (x < 9 || x > 631 || y < 133 || y > 1039) return;
     if (abs(touchStartX - x) > kTapSlop || abs(touchStartY - y) > kTapSlop) return;
     const int p = static_cast<int>(uiCtrl->GetSlingPos(ID_SELECT_SLING, 1));
-    // With every stage cleared g_CurPlaySlot is 300, which names no stage.
-    const int last = g_CurPlaySlot < STAGE_COUNT - 1 ? g_CurPlaySlot : STAGE_COUNT - 1;
+    // With every stage cleared the slot is 300, which names no stage.
+    const int reached = ReachedSlot();
+    const int last = reached < STAGE_COUNT - 1 ? reached : STAGE_COUNT - 1;
     for (int i = 0; i <= last; ++i) {
         const int c = i % Z::GRID_COLUMNS, r = i / Z::GRID_COLUMNS;
         const int left = Z::CellTouchLeft(c), top = Z::CellTouchTop(r, p);

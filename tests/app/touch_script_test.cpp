@@ -63,11 +63,58 @@ TEST(Options, HeadlessRunWithShotsScreenAndSeed) {
     EXPECT_EQ(o.seed, 7u);
 }
 
+TEST(Options, ValuesAtTheEdgesOfTheirRanges) {
+    struct Case {
+        std::vector<std::string> args;
+        int width, height;
+    };
+    // Wide screens are shown with bars at the sides, so they are taken as tall ones are.
+    const Case cases[] = {
+        {{}, 1080, 1920},
+        {{"--screen", "240x240"}, 240, 240},
+        {{"--screen", "8192x8192"}, 8192, 8192},
+        {{"--screen", "1920x1080"}, 1920, 1080},
+        {{"--screen", "640x1138", "--screen", "1536x2048"}, 1536, 2048},  // the last one counts
+    };
+    for (const Case& c : cases) {
+        AppOptions o;
+        std::string error;
+        ASSERT_TRUE(ParseOptions(c.args, &o, &error)) << error;
+        EXPECT_EQ(o.screenWidth, c.width);
+        EXPECT_EQ(o.screenHeight, c.height);
+    }
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions({"--headless", "--frames", "1", "--seed", "4294967295", "--verbose",
+                              "--unlock-stages", "300", "--dump-state", "s.json"},
+                             &o, &error))
+        << error;
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_TRUE(o.verbose);
+    EXPECT_EQ(o.unlockStages, 300);
+    EXPECT_EQ(o.dumpStatePath, "s.json");
+    EXPECT_FALSE(o.help);
+    ASSERT_TRUE(ParseOptions({"--headless", "--help"}, &o, &error)) << "help needs no --frames";
+    EXPECT_TRUE(o.help);
+}
+
 TEST(Options, WrongArgumentsSayWhy) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--headless"},          {"--frames", "0"}, {"--screen", "1080"},
-        {"--screen", "0x100"},   {"--lang", "fr"},  {"--shot", "2"},
-        {"--shot", "x:out.png"}, {"--bogus"},       {"--data"},
+        {"--headless"},
+        {"--frames", "0"},
+        {"--screen", "1080"},
+        {"--screen", "0x100"},
+        {"--lang", "fr"},
+        {"--shot", "2"},
+        {"--shot", "x:out.png"},
+        {"--bogus"},
+        {"--data"},
+        {"--screen", "239x1920"},
+        {"--screen", "1080x8193"},
+        {"--seed", "4294967296"},
+        {"--unlock-stages", "0"},
+        {"--dump-state", "s.json"},
+        {"stray"},
     };
     for (const auto& args : bad) {
         AppOptions o;

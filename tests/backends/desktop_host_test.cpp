@@ -65,28 +65,41 @@ TEST_F(DesktopHostTest, OtherMethodsStayMissing) {
 }
 
 TEST_F(DesktopHostTest, LogLinesAndNoSecretInThem) {
-    backends_test::TempDir dir;
-    ASSERT_TRUE(dir.ok());
-    pf::SetLogQuiet(true);
-    pf::SetLogFile(dir.file("log.txt"));
-    pf::DesktopHostSettings settings;
-    settings.playerId = "p-1234";
-    settings.playerKey = "k-secret";
-    pf::InstallDesktopHost(settings);
-    pf::Host& host = pf::Host::get();
-    for (const char* name : {"PhoneInfoEng", "PhoneSize", "PhoneInfo"}) host.call(name, "()[B");
-    EXPECT_EQ(host.call("ShowLog", "([B)V", {pf::HostValue::Bytes("score 12")})->type,
-              pf::HostValue::kVoid);
-    host.call("ShowToast", "([B)V", {pf::HostValue::Bytes("Saved")});
-    host.call("vibrate", "()V");
-    host.call("ShowLog", "([B)V");  // no argument: an empty line, no crash
-    pf::SetLogFile("");
-    pf::SetLogQuiet(false);
+    // The game's own log lines and the vibration are for --verbose; a toast is what the player
+    // saw, so it is always logged.
+    struct Case {
+        bool verbose;
+        const char* log;
+    };
+    const Case cases[] = {{false, "toast: Saved\n"},
+                          {true, "host: score 12\ntoast: Saved\nvibrate\nhost: \n"}};
+    for (const Case& c : cases) {
+        backends_test::TempDir dir;
+        ASSERT_TRUE(dir.ok());
+        pf::SetLogQuiet(true);
+        pf::SetLogVerbose(c.verbose);
+        pf::SetLogFile(dir.file("log.txt"));
+        pf::DesktopHostSettings settings;
+        settings.playerId = "p-1234";
+        settings.playerKey = "k-secret";
+        pf::InstallDesktopHost(settings);
+        pf::Host& host = pf::Host::get();
+        for (const char* name : {"PhoneInfoEng", "PhoneSize", "PhoneInfo"}) host.call(name, "()[B");
+        EXPECT_EQ(host.call("ShowLog", "([B)V", {pf::HostValue::Bytes("score 12")})->type,
+                  pf::HostValue::kVoid);
+        host.call("ShowToast", "([B)V", {pf::HostValue::Bytes("Saved")});
+        host.call("vibrate", "()V");
+        host.call("ShowLog", "([B)V");  // no argument: an empty line, no crash
+        pf::SetLogFile("");
+        pf::SetLogVerbose(false);
+        pf::SetLogQuiet(false);
 
-    std::ifstream file(dir.file("log.txt"));
-    const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(log, "host: score 12\ntoast: Saved\nvibrate\nhost: \n");
-    EXPECT_EQ(log.find("k-secret"), std::string::npos);
+        std::ifstream file(dir.file("log.txt"));
+        const std::string log((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+        EXPECT_EQ(log, c.log) << "verbose " << c.verbose;
+        EXPECT_EQ(log.find("k-secret"), std::string::npos);
+    }
 }
 
 TEST(DesktopLanguageTest, FromTheEnvironment) {

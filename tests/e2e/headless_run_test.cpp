@@ -1,5 +1,6 @@
 // Whole headless runs of the game program: screenshot size, letterbox bars, touches, replay.
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "platform/image.h"
@@ -85,6 +87,88 @@ TEST_F(HeadlessRun, BadArgumentsAndScriptsFailWithAMessage) {
     std::ofstream(script) << "1 tap 3 4\n";
     EXPECT_NE(RunGame("--headless --frames 2 --input " + script), 0);
     EXPECT_NE(RunGame("--headless --frames 2 --shot 5:" + dir + "late.png"), 0);
+    const int status = RunGame("--headless --frames 2 --dump-state " + dir + "missing/state.json");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1)
+        << "an unwritable dump fails the run";
+}
+
+Json::Value ParseJsonFile(const std::string& path) {
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(ReadAll(path));
+    Json::Value value;
+    EXPECT_TRUE(Json::parseFromStream(builder, in, &value, &errors)) << path << ": " << errors;
+    return value;
+}
+
+// Play on the lobby, a tap on the stage grid at (x, y), one volley fired up the middle.
+std::string StageScript(int x, int y) {
+    return "110 down 320 630\n111 up 320 630\n125 down " + std::to_string(x) + " " +
+           std::to_string(y) + "\n126 up " + std::to_string(x) + " " + std::to_string(y) +
+           "\n210 down 320 700\n211 up 320 500\n";
+}
+
+TEST_F(HeadlessRun, TheStateDumpShowsTheSharedStateAndTheGameAsTheSimulatorDoes) {
+    const std::string title = dir + "title.json";
+    ASSERT_EQ(RunGame("--headless --lang en --frames 120 --dump-state " + title), 0);
+    Json::Value v = ParseJsonFile(title);
+    EXPECT_EQ(v["process"].asString(), "title");
+    EXPECT_EQ(v["selectedStage"].asInt(), 0);
+    EXPECT_EQ(v["coins"].asInt(), 0);
+    EXPECT_EQ(v["highestStage"].asInt(), 0);
+    EXPECT_TRUE(v["sound"].asBool());
+    EXPECT_EQ(v["language"].asString(), "en");
+    EXPECT_TRUE(v.isMember("game") && v["game"].isNull());
+
+    const std::string script = dir + "stage1.txt", game = dir + "game.json";
+    std::ofstream(script) << StageScript(81, 215);
+    ASSERT_EQ(
+        RunGame("--headless --lang en --frames 300 --input " + script + " --dump-state " + game),
+        0);
+    v = ParseJsonFile(game);
+    EXPECT_EQ(v["process"].asString(), "game");
+    EXPECT_EQ(v["selectedStage"].asInt(), 1);
+    const Json::Value& g = v["game"];
+    EXPECT_EQ(g["stage"].asInt(), 1);
+    EXPECT_EQ(g["turns"].asInt(), 1);
+    EXPECT_EQ(g["end"].asString(), "playing");
+    // The tap's frame 126 switches to the game at its end; frames 127 to 299 are the game's.
+    EXPECT_EQ(g["frames"].asInt(), 300 - 127);
+    ASSERT_EQ(g["board"].size(), 14u);
+    for (const Json::Value& row : g["board"]) EXPECT_EQ(row.size(), 11u);
+
+    // The simulator's output on the same stage: the same fields, the same stage size.
+    const std::string sim = dir + "sim.json";
+    ASSERT_EQ(system((std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim --stage 1 > " + sim +
+                      " 2>/dev/null")
+                         .c_str()),
+              0);
+    const Json::Value s = ParseJsonFile(sim);
+    EXPECT_EQ(g.getMemberNames(), s.getMemberNames());
+    EXPECT_EQ(g["total"].asInt(), s["total"].asInt());
+}
+
+TEST_F(HeadlessRun, UnlockedStagesCanBeChosenWithoutBeingSaved) {
+    // With stages 1 to 10 open the grid opens on its second row; (200, 220) is stage 7 there,
+    // and stage 2, still locked, on a fresh grid.
+    const std::string script = dir + "stage7.txt";
+    std::ofstream(script) << StageScript(200, 220);
+    struct Case {
+        const char* unlock;
+        const char* process;
+        int stage;
+    };
+    const Case cases[] = {{"", "title", 0}, {"--unlock-stages 10", "game", 7}};
+    for (const Case& c : cases) {
+        const std::string dump = dir + "state.json";
+        ASSERT_EQ(RunGame("--headless --lang en --frames 300 --input " + script + " " + c.unlock +
+                          " --dump-state " + dump),
+                  0);
+        const Json::Value v = ParseJsonFile(dump);
+        EXPECT_EQ(v["process"].asString(), c.process) << c.unlock;
+        EXPECT_EQ(v["selectedStage"].asInt(), c.stage) << c.unlock;
+        EXPECT_EQ(v["highestStage"].asInt(), 0) << c.unlock;
+    }
 }
 
 // The window path for real, on a virtual X display: the window takes the phone's aspect and

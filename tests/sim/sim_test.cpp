@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -140,10 +141,32 @@ TEST_F(SimTest, TheBotClearsAnEasyStageAndLosesAnImpossibleOne) {
     EXPECT_EQ(limited["end"].asString(), "playing");
 }
 
-TEST_F(SimTest, AMapFileNeedsNoResourceFolder) {
-    const Json::Value v = RunJson("--map " + MapPath(2) + " --stage 9 --shot 320,400");
-    EXPECT_EQ(v["stage"].asInt(), 9);
-    EXPECT_EQ(v["total"].asInt(), 18);
+TEST_F(SimTest, AMapFileInEitherFormNeedsNoResourceFolder) {
+    // A copy of the program whose default resource folder (../res beside it) does not exist,
+    // run without --res: nothing but the map file can be read.
+    const std::string bin = dir + "alone/bin/";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(kSim, bin + "tamble-sim");
+    const std::string text = std::string(TAMBLE_TEST_DATA_DIR) + "/maps/fortress.txt";
+    for (const std::string& map : {MapPath(2), text}) {
+        const std::string command = bin + "tamble-sim --map " + map +
+                                    " --stage 9 --shot 320,400 > " + dir + "out.json 2> " + dir +
+                                    "err.txt";
+        const int status = system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << map << ": " << ReadAll(dir + "err.txt");
+        Json::Value v;
+        ASSERT_TRUE(ParseJson(ReadAll(dir + "out.json"), &v)) << map;
+        EXPECT_EQ(v["stage"].asInt(), 9) << map;
+        EXPECT_EQ(v["turns"].asInt(), 1) << map;
+        EXPECT_EQ(v["total"].asInt(), 18) << map;
+        EXPECT_EQ(ReadAll(dir + "err.txt"), "") << map;
+    }
+    // Both forms are the same stage, so they play the same.
+    std::string binary, fromText;
+    ASSERT_EQ(Run("--map " + MapPath(2) + " --bot --max-turns 3", &binary), 0);
+    ASSERT_EQ(Run("--map " + text + " --bot --max-turns 3", &fromText), 0);
+    EXPECT_EQ(binary, fromText);
 }
 
 TEST_F(SimTest, BadInputIsRefusedWithAReason) {
@@ -168,7 +191,9 @@ TEST_F(SimTest, BadInputIsRefusedWithAReason) {
     std::ofstream(dir + "short.map") << "not a map";
     std::string out;
     EXPECT_EQ(Run("--map " + dir + "short.map", &out), 1);
-    EXPECT_NE(ReadAll(dir + "err.txt").find("short.map"), std::string::npos);
+    const std::string err = ReadAll(dir + "err.txt");
+    EXPECT_NE(err.find("short.map"), std::string::npos);
+    EXPECT_NE(err.find("nor a text map (line 1:"), std::string::npos) << err;
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 // the gallery and screen previews of the art.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
+#include "command_line.h"
 #include "gallery.h"
 #include "generator.h"
 #include "stage_design.h"
@@ -23,24 +26,26 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-void Usage() {
-    std::fprintf(
-        stderr,
-        "usage: tamble-assets [--out DIR] [--only LIST] [--report] [--gallery FILE.png]\n"
-        "                     [--preview DIR] [--res DIR] [--fonts DIR]\n"
-        "  --out DIR          write the resource folder (sheets, pictures, fonts, sounds,\n"
-        "                     maps) into DIR\n"
-        "  --only LIST        with --out: only these of sheets,pictures,fonts,sounds,maps\n"
-        "  --report           print one line per stage: rows, blocks, balls, mode, items\n"
-        "  --gallery FILE     draw every frame of every sheet with its index into FILE\n"
-        "  --preview DIR      draw every screen in both languages into DIR\n"
-        "  --res DIR          the resource folder the gallery and previews read\n"
-        "                     (default: the --out folder, else a fresh temporary one)\n"
-        "  --fonts DIR        the Nanum faces (default " TAMBLE_NANUM_DIR ")\n");
+constexpr const char* kParts[] = {"sheets", "pictures", "fonts", "sounds", "maps"};
+
+// The --only list split at commas; false naming the first word that is not a part.
+bool SplitParts(const std::string& list, std::vector<std::string>* parts, std::string* bad) {
+    std::string word;
+    std::stringstream in(list);
+    while (std::getline(in, word, ',')) {
+        bool known = false;
+        for (const char* part : kParts) known = known || word == part;
+        if (!known) {
+            *bad = word;
+            return false;
+        }
+        parts->push_back(word);
+    }
+    return !parts->empty();
 }
 
-bool Has(const std::string& list, const char* word) {
-    return ("," + list + ",").find(std::string(",") + word + ",") != std::string::npos;
+bool Has(const std::vector<std::string>& parts, const char* part) {
+    return std::find(parts.begin(), parts.end(), part) != parts.end();
 }
 
 }  // namespace
@@ -48,52 +53,63 @@ bool Has(const std::string& list, const char* word) {
 int main(int argc, char** argv) {
     std::string out, only, gallery, preview, res, fonts = TAMBLE_NANUM_DIR;
     bool report = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::string* dst) {
-            if (i + 1 >= argc) return false;
-            *dst = argv[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == "--out")
-            ok = value(&out);
-        else if (a == "--only")
-            ok = value(&only);
-        else if (a == "--gallery")
-            ok = value(&gallery);
-        else if (a == "--preview")
-            ok = value(&preview);
-        else if (a == "--res")
-            ok = value(&res);
-        else if (a == "--fonts")
-            ok = value(&fonts);
-        else if (a == "--report")
-            report = true;
-        else if (a == "--help" || a == "-h") {
-            Usage();
-            return 0;
-        } else
-            ok = false;
-        if (!ok) {
-            Usage();
-            return 2;
-        }
+    CLI::App app(
+        "tamble-assets: builds the game's resource folder from code, prints the stage report, "
+        "and draws the gallery and screen previews of the art.",
+        "tamble-assets");
+    cli::Configure(app);
+    app.footer(
+        "Give at least one of --out, --report, --gallery and --preview.\n"
+        "Exit codes: 0 done, 1 a file that could not be written, 2 bad arguments.");
+    app.add_option("--out", out,
+                   "write the resource folder (sheets, pictures, fonts, sounds, maps) into DIR")
+        ->type_name("DIR");
+    app.add_option("--only", only, "with --out: only these of sheets,pictures,fonts,sounds,maps")
+        ->type_name("LIST")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                std::vector<std::string> parts;
+                std::string bad;
+                if (SplitParts(text, &parts, &bad)) return std::string();
+                return "\"" + bad + "\" is not one of sheets,pictures,fonts,sounds,maps";
+            },
+            "", "parts"));
+    app.add_flag("--report", report, "print one line per stage: rows, blocks, balls, mode, items");
+    app.add_option("--gallery", gallery, "draw every frame of every sheet with its index into FILE")
+        ->type_name("FILE.png");
+    app.add_option("--preview", preview, "draw every screen in both languages into DIR")
+        ->type_name("DIR");
+    app.add_option("--res", res,
+                   "the resource folder the gallery and previews read (default: the --out "
+                   "folder, else a fresh temporary one)")
+        ->type_name("DIR");
+    app.add_option("--fonts", fonts, "the Nanum faces (default " TAMBLE_NANUM_DIR ")")
+        ->type_name("DIR");
+    bool help = false;
+    std::string error;
+    if (!cli::Parse(app, std::vector<std::string>(argv + 1, argv + argc), &help, &error))
+        return cli::ReportBadArguments("tamble-assets", error);
+    if (help) {
+        std::fputs(app.help().c_str(), stdout);
+        return 0;
     }
-    if (out.empty() && !report && gallery.empty() && preview.empty()) {
-        Usage();
-        return 2;
-    }
+    if (!only.empty() && out.empty())
+        return cli::ReportBadArguments("tamble-assets", "--only needs --out DIR");
+    if (out.empty() && !report && gallery.empty() && preview.empty())
+        return cli::ReportBadArguments(
+            "tamble-assets", "nothing to do: give --out, --report, --gallery or --preview");
     if (!out.empty()) {
         assets::GenerateOptions o;
         o.outDir = out;
         o.fontDir = fonts;
-        if (!only.empty()) {
-            o.sheets = Has(only, "sheets");
-            o.pictures = Has(only, "pictures");
-            o.fonts = Has(only, "fonts");
-            o.sounds = Has(only, "sounds");
-            o.maps = Has(only, "maps");
+        std::vector<std::string> parts;
+        std::string bad;
+        if (!only.empty() && SplitParts(only, &parts, &bad)) {
+            o.sheets = Has(parts, "sheets");
+            o.pictures = Has(parts, "pictures");
+            o.fonts = Has(parts, "fonts");
+            o.sounds = Has(parts, "sounds");
+            o.maps = Has(parts, "maps");
         }
         if (!assets::Generate(o)) return 1;
     }

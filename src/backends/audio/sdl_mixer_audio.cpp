@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/asoundlib.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include "platform/file_utils.h"
 #include "platform/log.h"
@@ -18,6 +22,17 @@ constexpr unsigned kChannelBits = 8;
 constexpr uint32_t kGenerationMask = 0xFFFFFFu;
 static_assert(SdlMixerAudio::kChannels < (1 << kChannelBits) - 1, "channel must fit the handle");
 
+// ALSA writes its own lines to standard error, eight of them when there is no sound card; the
+// failure reaches the log once through Create's error, ALSA's detail only with --verbose.
+void AlsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    LogVerbose("audio: ALSA %s: %s", function ? function : "", text);
+}
+
 int ToMixVolume(float volume) {
     if (!(volume > 0.0f)) return 0;  // also NaN
     if (volume >= 1.0f) return MIX_MAX_VOLUME;
@@ -31,11 +46,12 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::Create(std::string* error) {
         if (error) *error = why;
         return nullptr;
     };
-    if (g_open) return fail("audio: an audio engine is already open");
+    if (g_open) return fail("an audio engine is already open");
+    snd_lib_error_set_handler(AlsaError);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return fail(std::string("audio: no audio device: ") + SDL_GetError());
+        return fail(std::string("no audio device: ") + SDL_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::string why = std::string("audio: cannot open the audio device: ") + Mix_GetError();
+        std::string why = std::string("cannot open the audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return fail(why);
     }

@@ -107,7 +107,9 @@ void SetAdMob(int code) {
         case 0:
         case 1:
         case 6:
-            Log("host: banner %s", code == 0 ? "hidden" : code == 1 ? "shown" : "menu layout");
+            LogVerbose("host: banner %s", code == 0   ? "hidden"
+                                          : code == 1 ? "shown"
+                                                      : "menu layout");
             break;
         case 2:
             if (state.fullAd != DesktopState::FullAd::kReady) {
@@ -130,7 +132,7 @@ void SetAdMob(int code) {
             Log("host: full-screen advertisement failed to load");
             break;
         default:
-            Log("host: advertisement code %d", code);
+            LogVerbose("host: advertisement code %d", code);
             break;
     }
 }
@@ -212,7 +214,7 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
     host.provide("PhoneInfo", kBytesToBytes,
                  [account](const std::vector<HostValue>&) { return HostValue::Bytes(account); });
     host.provide("ShowLog", kBytesToVoid, [](const std::vector<HostValue>& args) {
-        Log("host: %s", TextArg(args).c_str());
+        LogVerbose("host: %s", TextArg(args).c_str());
         return Void();
     });
     host.provide("ShowToast", kBytesToVoid, [](const std::vector<HostValue>& args) {
@@ -233,7 +235,7 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
         return Void();
     });
     host.provide("vibrate", kVoid, [](const std::vector<HostValue>&) {
-        Log("vibrate");
+        LogVerbose("vibrate");
         return Void();
     });
     host.provide("ExitGame", "(I)V", [](const std::vector<HostValue>&) {
@@ -269,20 +271,20 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
         return Void();
     });
     host.provide("SendShowAchievement", kVoid, [](const std::vector<HostValue>&) {
-        Log("host: achievements shown");
+        LogVerbose("host: achievements shown");
         return Void();
     });
     host.provide("SendShowLeaderBoard", kVoid, [](const std::vector<HostValue>&) {
-        Log("host: leaderboards shown");
+        LogVerbose("host: leaderboards shown");
         return Void();
     });
     host.provide("SendUpdateAchieve", "(II)V", [](const std::vector<HostValue>& args) {
-        Log("host: achievement %lld by %lld", static_cast<long long>(IntArg(args, 0)),
-            static_cast<long long>(IntArg(args, 1)));
+        LogVerbose("host: achievement %lld by %lld", static_cast<long long>(IntArg(args, 0)),
+                   static_cast<long long>(IntArg(args, 1)));
         return Void();
     });
     host.provide("SendUpdateLeaderBoard", "(JJJJ)V", [](const std::vector<HostValue>&) {
-        Log("host: leaderboards updated");
+        LogVerbose("host: leaderboards updated");
         return Void();
     });
     host.provide("SendGetRank", "(I)V", [](const std::vector<HostValue>& args) {
