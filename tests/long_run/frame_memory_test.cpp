@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -119,6 +120,7 @@ protected:
         options.screenWidth = kScreenW;
         options.screenHeight = kScreenH;
         options.resourceDir = std::string(TAMBLE_BINARY_DIR) + "/res";
+        ASSERT_TRUE(std::ifstream(options.resourceDir + "/image.ani")) << "no built assets";
         options.dataDir = testenv::MakeTempDir();
         ASSERT_TRUE(PrepareApp(options, true, &app, &error)) << error;
         ASSERT_TRUE(LaunchApp(&app, &error)) << error;
