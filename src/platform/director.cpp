@@ -4,6 +4,13 @@
 
 namespace pf {
 
+Size VisibleSizeFor(Size frame, Size design) {
+    if (frame.width <= 0 || frame.height <= 0) return design;
+    const float fullHeightWidth = design.height * frame.width / frame.height;
+    if (fullHeightWidth - design.width >= 2.0f) return {fullHeightWidth, design.height};
+    return {design.width, design.width * frame.height / frame.width};
+}
+
 Director& Director::get() {
     static Director director;
     return director;
@@ -18,8 +25,7 @@ void Director::setDesignResolution(float width, float height, ResolutionPolicy) 
 }
 
 Size Director::visibleSize() const {
-    if (frameSize_.width <= 0) return designSize_;
-    return {designSize_.width, designSize_.width * frameSize_.height / frameSize_.width};
+    return VisibleSizeFor(frameSize_, designSize_);
 }
 
 void Director::runWithScene(Scene* scene) {

@@ -12,6 +12,13 @@ namespace pf {
 
 enum class ResolutionPolicy { kFixedWidth };
 
+// The engine points a frame of `frame` pixels shows of a design of `design` points. The design
+// width fills the frame and the height follows the frame's shape (bars above and below on a
+// taller frame); a frame wider than the design by a point a side or more would cut the design's
+// top and bottom off, so there the design height fills it and the width follows (bars at the
+// sides). Frames within a point of the design's shape keep the fixed width.
+Size VisibleSizeFor(Size frame, Size design);
+
 class Director {
 public:
     static Director& get();
@@ -22,8 +29,7 @@ public:
     // Physical pixels of the framebuffer that the frame is drawn into.
     void setFrameSize(int width, int height);
     Size frameSize() const { return frameSize_; }
-    // Fixed width: the design width always fills the frame and the visible height follows the
-    // frame's aspect ratio.
+    // The design always shows whole: see VisibleSizeFor.
     void setDesignResolution(float width, float height, ResolutionPolicy policy);
     Size designSize() const { return designSize_; }
     Size visibleSize() const;

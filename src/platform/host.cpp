@@ -1,28 +1,43 @@
 #include "platform/host.h"
 
+#include "platform/clock.h"
+
 namespace pf {
+
+// Room for a busy frame's callbacks from the start.
+Host::Host() {
+    pending_.reserve(16);
+    running_.reserve(16);
+    delayed_.reserve(4);
+}
 
 Host& Host::get() {
     static Host host;
     return host;
 }
 
-void Host::provide(const std::string& name, const std::string& signature, Method method) {
-    methods_[name + signature] = std::move(method);
+void Host::provide(std::string_view name, std::string_view signature, Method method) {
+    const auto it = methods_.find(KeyView{name, signature});
+    if (it != methods_.end()) {
+        it->second = std::move(method);
+        return;
+    }
+    methods_.emplace(Key{std::string(name), std::string(signature)}, std::move(method));
 }
 
-void Host::remove(const std::string& name, const std::string& signature) {
-    methods_.erase(name + signature);
+void Host::remove(std::string_view name, std::string_view signature) {
+    const auto it = methods_.find(KeyView{name, signature});
+    if (it != methods_.end()) methods_.erase(it);
 }
 
-bool Host::has(const std::string& name, const std::string& signature) const {
-    return methods_.count(name + signature) != 0;
+bool Host::has(std::string_view name, std::string_view signature) const {
+    return methods_.find(KeyView{name, signature}) != methods_.end();
 }
 
-std::optional<HostValue> Host::call(const std::string& name, const std::string& signature,
+std::optional<HostValue> Host::call(std::string_view name, std::string_view signature,
                                     const std::vector<HostValue>& args) {
-    callLog_.push_back(name + " " + signature);
-    auto it = methods_.find(name + signature);
+    if (observer_) observer_(name, signature);
+    const auto it = methods_.find(KeyView{name, signature});
     if (it == methods_.end()) return std::nullopt;
     return it->second(args);
 }
@@ -31,16 +46,40 @@ void Host::post(std::function<void()> callback) {
     pending_.push_back(std::move(callback));
 }
 
+void Host::postAt(int64_t dueMs, std::function<void()> callback) {
+    delayed_.push_back({dueMs, std::move(callback)});
+}
+
 void Host::runCallbacks() {
+    // What was due waited in the queue before anything of the last frame was posted.
+    running_.clear();
+    const int64_t now = NowMilliseconds();
+    size_t kept = 0;
+    for (Delayed& d : delayed_) {
+        if (d.dueMs <= now) {
+            running_.push_back(std::move(d.callback));
+        } else {
+            if (&delayed_[kept] != &d) delayed_[kept] = std::move(d);
+            ++kept;
+        }
+    }
+    delayed_.resize(kept);
+    for (auto& callback : pending_) running_.push_back(std::move(callback));
+    pending_.clear();
+    // A callback may post more (into pending_) or run frames of its own; run our copy.
     std::vector<std::function<void()>> due;
-    due.swap(pending_);
+    due.swap(running_);
     for (auto& callback : due) callback();
+    due.clear();
+    if (running_.empty()) running_.swap(due);
 }
 
 void Host::reset() {
     methods_.clear();
-    callLog_.clear();
+    observer_ = nullptr;
     pending_.clear();
+    running_.clear();
+    delayed_.clear();
 }
 
 }  // namespace pf

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pf {
@@ -30,29 +31,60 @@ public:
 
     static Host& get();
 
-    void provide(const std::string& name, const std::string& signature, Method method);
-    void remove(const std::string& name, const std::string& signature);
-    bool has(const std::string& name, const std::string& signature) const;
-    // nullopt when the method is missing: the caller skips it, as on the phone.
-    std::optional<HostValue> call(const std::string& name, const std::string& signature,
+    // Sees every call, provided or not, before it runs (tests watch the calls through it).
+    using CallObserver = std::function<void(std::string_view name, std::string_view signature)>;
+
+    void provide(std::string_view name, std::string_view signature, Method method);
+    void remove(std::string_view name, std::string_view signature);
+    bool has(std::string_view name, std::string_view signature) const;
+    // nullopt when the method is missing: the caller skips it, as on the phone. A call looks its
+    // method up without allocating: the frame loop makes calls every frame.
+    std::optional<HostValue> call(std::string_view name, std::string_view signature,
                                   const std::vector<HostValue>& args = {});
-    // Every call made, provided or not, as "name signature" (tests and the log).
-    const std::vector<std::string>& callLog() const { return callLog_; }
+    // One observer at most; nullptr removes it.
+    void observeCalls(CallObserver observer) { observer_ = std::move(observer); }
 
     // Native callbacks: posted from anywhere on the main thread, run by runCallbacks().
     void post(std::function<void()> callback);
-    // Runs what was posted before this call; callbacks posted meanwhile wait for the next.
+    // Posted to run on the first runCallbacks() once the app's clock reaches `dueMs`; it waits
+    // without being posted again every frame.
+    void postAt(int64_t dueMs, std::function<void()> callback);
+    // Runs the delayed callbacks now due, then what was posted before this call; callbacks posted
+    // meanwhile wait for the next. The queues keep their room, so a quiet frame allocates nothing.
     void runCallbacks();
-    size_t pendingCallbacks() const { return pending_.size(); }
+    size_t pendingCallbacks() const { return pending_.size() + delayed_.size(); }
 
-    // Empties the table, the log and the queue (tests).
+    // Empties the table and the queue and removes the observer (tests).
     void reset();
 
 private:
-    Host() = default;
-    std::map<std::string, Method> methods_;  // key: name + signature
-    std::vector<std::string> callLog_;
+    struct Key {
+        std::string name, signature;
+    };
+    struct KeyView {
+        std::string_view name, signature;
+    };
+    // Orders keys and views of keys alike, so that a lookup needs no key of its own.
+    struct KeyLess {
+        using is_transparent = void;
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const {
+            const std::string_view an = a.name, bn = b.name;
+            if (an != bn) return an < bn;
+            return std::string_view(a.signature) < std::string_view(b.signature);
+        }
+    };
+
+    Host();
+    std::map<Key, Method, KeyLess> methods_;
+    CallObserver observer_;
+    struct Delayed {
+        int64_t dueMs;
+        std::function<void()> callback;
+    };
     std::vector<std::function<void()>> pending_;
+    std::vector<std::function<void()>> running_;
+    std::vector<Delayed> delayed_;
 };
 
 }  // namespace pf

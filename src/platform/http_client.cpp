@@ -1,5 +1,8 @@
 #include "platform/http_client.h"
 
+#include <iterator>
+#include <vector>
+
 namespace pf {
 
 HttpClient& HttpClient::get() {
@@ -55,12 +58,15 @@ void HttpClient::workerLoop() {
 }
 
 void HttpClient::dispatchResponses() {
-    std::deque<HttpResponse> ready;
+    std::vector<HttpResponse> ready;  // made only when there are any: this runs every frame
     {
         std::unique_lock<std::mutex> lock(mutex_);
         if (synchronous_)
             done_.wait(lock, [this] { return queue_.empty() && finished_.size() == inFlight_; });
-        ready.swap(finished_);
+        if (finished_.empty()) return;
+        ready.assign(std::make_move_iterator(finished_.begin()),
+                     std::make_move_iterator(finished_.end()));
+        finished_.clear();
         inFlight_ -= ready.size();
     }
     for (const HttpResponse& response : ready)

@@ -185,8 +185,8 @@ public:
     int backNumberPos, frontNumberPos;
     int shakeTime;
     int zoom;
-    int screenOffsetX;
-    int screenOffsetY;  // the letterbox bar height
+    int screenOffsetX;  // the side bar's width on screens wider than the game, else 0
+    int screenOffsetY;  // minus the bar's height above and below on taller screens, else 0
     pf::RenderTarget* target;
     int targetHeight;
     pf::BlendFunc savedBlend;

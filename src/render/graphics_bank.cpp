@@ -4,6 +4,7 @@
 
 #include "core/contract.h"
 #include "core/globals.h"
+#include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
 #include "platform/log.h"
@@ -59,7 +60,15 @@ Graphics::~Graphics() {
 void Graphics::SetScreenRate() {
     const float w = static_cast<float>(EMUL_WIDTH);
     const float h = static_cast<float>(EMUL_HEIGHT);
-    if (w <= 0) return;
+    if (w <= 0 || h <= 0) return;
+    const pf::Size visible = pf::VisibleSizeFor({w, h}, {LOGICAL_WIDTH, LOGICAL_HEIGHT});
+    if (visible.width > LOGICAL_WIDTH) {
+        // Bars at the sides: the game keeps its height and moves right by the left bar.
+        screenOffsetX = static_cast<int>((visible.width - LOGICAL_WIDTH) / 2);
+        screenOffsetY = 0;
+        return;
+    }
+    screenOffsetX = 0;
     screenOffsetY = static_cast<int>(-0.5f * (640.0f / w) * (h - w * 1138.0f / 640.0f));
 }
 

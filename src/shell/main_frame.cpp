@@ -1,5 +1,6 @@
 #include "shell/main_frame.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "bridge/jni_ctrl.h"
@@ -121,9 +122,7 @@ void MainFrame::Frame() {
         if (g_JniCtrl->framesSinceFullAd < FULL_AD_INTERVAL_FRAMES) ++g_JniCtrl->framesSinceFullAd;
         g_Proc->Draw();
 
-        const int bar = g_Grp->screenOffsetY;
-        g_Grp->FillRect(0, 0, LOGICAL_WIDTH, bar, 0, 0, 0, 255);
-        g_Grp->FillRect(0, LOGICAL_HEIGHT - bar, LOGICAL_WIDTH, bar, 0, 0, 0, 255);
+        DrawBars();
 
         g_PopupCtrl->Process();
         g_PopupCtrl->Draw();
@@ -168,6 +167,20 @@ void MainFrame::Shutdown() {
     ResetGlobals();
 }
 
+void MainFrame::DrawBars() {
+    // A taller screen: screenOffsetY is minus the bar's height, so these fill above and below.
+    const int bar = g_Grp->screenOffsetY;
+    g_Grp->FillRect(0, 0, LOGICAL_WIDTH, bar, 0, 0, 0, 255);
+    g_Grp->FillRect(0, LOGICAL_HEIGHT - bar, LOGICAL_WIDTH, bar, 0, 0, 0, 255);
+    // A wider one: the left bar is screenOffsetX wide; the right one, up to a point wider, is
+    // filled past the screen's edge.
+    const int side = g_Grp->screenOffsetX;
+    if (side > 0) {
+        g_Grp->FillRect(-side, 0, side, LOGICAL_HEIGHT, 0, 0, 0, 255);
+        g_Grp->FillRect(LOGICAL_WIDTH, 0, side + 2, LOGICAL_HEIGHT, 0, 0, 0, 255);
+    }
+}
+
 void MainFrame::SwitchProcess() {
     g_Proc->Free();
     g_ProcState = NextState;
@@ -180,14 +193,17 @@ void MainFrame::SwitchProcess() {
 }
 
 void MainFrame::ToLogical(pf::Vec2 location, int* x, int* y) {
+    const int side = g_Grp ? g_Grp->screenOffsetX : 0;
     const int bar = g_Grp ? g_Grp->screenOffsetY : 0;
-    *x = static_cast<int>(location.x);
-    *y = static_cast<int>(static_cast<float>(LOGICAL_HEIGHT) - (location.y + bar));
+    // Rounded down, so that a point just inside a left or top bar stays outside (-1, not 0).
+    *x = static_cast<int>(std::floor(location.x - static_cast<float>(side)));
+    *y = static_cast<int>(std::floor(static_cast<float>(LOGICAL_HEIGHT) - (location.y + bar)));
 }
 
 pf::Vec2 MainFrame::ToEngine(int x, int y) {
+    const int side = g_Grp ? g_Grp->screenOffsetX : 0;
     const int bar = g_Grp ? g_Grp->screenOffsetY : 0;
-    return {static_cast<float>(x), static_cast<float>(LOGICAL_HEIGHT - y - bar)};
+    return {static_cast<float>(x + side), static_cast<float>(LOGICAL_HEIGHT - y - bar)};
 }
 
 void MainFrame::onTouchesBegan(const std::vector<pf::Touch>& touches) {

@@ -34,7 +34,8 @@ public:
     static std::function<IProcess*(int state)> processFactory;
     static IProcess* CreateProcess(int state);
 
-    // Engine point to logical point (origin top-left, y down), with the letterbox bar height.
+    // Engine point to logical point (origin top-left, y down), past the letterbox bars: a point
+    // in a bar lands outside 640 x 1138.
     static void ToLogical(pf::Vec2 location, int* x, int* y);
     // The engine point that ToLogical turns back into (x, y).
     static pf::Vec2 ToEngine(int x, int y);
@@ -43,6 +44,8 @@ protected:
     void draw(const pf::Affine& transform) override;
 
 private:
+    // Black over what is drawn outside the logical screen: above and below, or at the sides.
+    static void DrawBars();
     void SwitchProcess();
 };
 

@@ -9,7 +9,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 TEST(SilentAudioTest, RecordsEveryCallAsOneLine) {
-    pf::SilentAudio audio;
+    pf::SilentAudio audio{pf::SilentAudio::Record::kCalls};
     audio.preloadEffect("sound/hit.mp3");
     audio.playBackgroundMusic("sound/bgm.mp3", true);
     audio.setBackgroundMusicVolume(0.5f);
@@ -28,8 +28,19 @@ TEST(SilentAudioTest, RecordsEveryCallAsOneLine) {
     EXPECT_THAT(audio.calls(), IsEmpty());
 }
 
-TEST(SilentAudioTest, MusicPauseResumeStop) {
+// The engine of long runs keeps its state and no lines.
+TEST(SilentAudioTest, ByDefaultRecordsNothingButKeepsTheState) {
     pf::SilentAudio audio;
+    audio.playBackgroundMusic("sound/bgm.mp3", true);
+    EXPECT_EQ(audio.playEffect("sound/hit.mp3", true), 1u);
+    EXPECT_EQ(audio.playEffect("sound/hit.mp3"), 2u);
+    EXPECT_THAT(audio.calls(), IsEmpty());
+    EXPECT_TRUE(audio.musicPlaying());
+    EXPECT_THAT(audio.liveEffects(), ElementsAre(1u));
+}
+
+TEST(SilentAudioTest, MusicPauseResumeStop) {
+    pf::SilentAudio audio{pf::SilentAudio::Record::kCalls};
     EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     // Pausing nothing leaves nothing to resume.
     audio.pauseBackgroundMusic();
@@ -60,7 +71,7 @@ TEST(SilentAudioTest, MusicPauseResumeStop) {
 }
 
 TEST(SilentAudioTest, EffectHandlesIncreaseAndOnlyLoopsStayLive) {
-    pf::SilentAudio audio;
+    pf::SilentAudio audio{pf::SilentAudio::Record::kCalls};
     const unsigned once = audio.playEffect("sound/hit.mp3");
     const unsigned loopA = audio.playEffect("sound/wind.mp3", true);
     const unsigned loopB = audio.playEffect("sound/rain.mp3", true);
@@ -83,7 +94,7 @@ TEST(SilentAudioTest, EffectHandlesIncreaseAndOnlyLoopsStayLive) {
 }
 
 TEST(SilentAudioTest, UnloadStopsTheLoopsOfThatFileOnly) {
-    pf::SilentAudio audio;
+    pf::SilentAudio audio{pf::SilentAudio::Record::kCalls};
     audio.preloadEffect("sound/wind.mp3");
     audio.preloadEffect("sound/rain.mp3");
     audio.playEffect("sound/wind.mp3", true);
@@ -105,7 +116,7 @@ TEST(SilentAudioTest, VolumesAreClampedButRecordedAsAsked) {
         {-0.5f, 0.0f, "setEffectsVolume -0.5"},
     };
     for (const Case& c : cases) {
-        pf::SilentAudio audio;
+        pf::SilentAudio audio{pf::SilentAudio::Record::kCalls};
         audio.setEffectsVolume(c.asked);
         audio.setBackgroundMusicVolume(c.asked);
         EXPECT_FLOAT_EQ(audio.effectsVolume(), c.kept) << c.line;
@@ -115,7 +126,7 @@ TEST(SilentAudioTest, VolumesAreClampedButRecordedAsAsked) {
 }
 
 TEST(SilentAudioTest, InstalledEngineReceivesTheCalls) {
-    pf::SilentAudio audio;
+    pf::SilentAudio audio{pf::SilentAudio::Record::kCalls};
     pf::AudioEngine::install(&audio);
     pf::AudioEngine::get().playEffect("sound/hit.mp3");
     pf::AudioEngine::install(nullptr);

@@ -88,14 +88,14 @@ protected:
         }
         return -1;
     }
-    static int Calls(const std::string& call) {
+    int Calls(const std::string& call) const {
         int n = 0;
-        for (const std::string& c : pf::Host::get().callLog()) n += c == call;
+        for (const std::string& c : hostCalls) n += c == call;
         return n;
     }
     // The host calls made since the last look, in order.
     std::vector<std::string> NewCalls() {
-        const std::vector<std::string>& log = pf::Host::get().callLog();
+        const std::vector<std::string>& log = hostCalls;
         std::vector<std::string> fresh(log.begin() + static_cast<long>(seen), log.end());
         seen = log.size();
         return fresh;

@@ -49,7 +49,7 @@ protected:
         return 0;
     }
     int Calls(const std::string& call) const {
-        const auto& log = pf::Host::get().callLog();
+        const auto& log = hostCalls;
         return static_cast<int>(std::count(log.begin(), log.end(), call));
     }
     int hostPolls = 0;

@@ -13,16 +13,22 @@ using rendertest::GraphicsTest;
 
 class BankTest : public GraphicsTest {};
 
-TEST_F(BankTest, ScreenOffsetYCentresTheLogicalScreen) {
+TEST_F(BankTest, ScreenOffsetsCentreTheLogicalScreen) {
+    // Taller screens: bars above and below. Wider ones: the full height, bars at the sides of
+    // (1138 * w / h - 640) / 2 points. 1080 x 1920 is a hair wider than 640 x 1138, too little
+    // for a bar.
     struct Case {
-        int w, h, offset;
-    } const cases[] = {{640, 1138, 0},     {1080, 1920, 0},    {1080, 2340, -124},
-                       {1080, 2400, -142}, {1440, 3200, -142}, {768, 1024, 142}};
+        int w, h, offsetX, offsetY;
+    } const cases[] = {{640, 1138, 0, 0},     {1080, 1920, 0, 0},    {1080, 2340, 0, -124},
+                       {1080, 2400, 0, -142}, {1440, 3200, 0, -142}, {768, 1024, 106, 0},
+                       {1536, 2048, 106, 0},  {1920, 1080, 691, 0},  {1000, 1776, 0, 0},
+                       {1000, 1770, 1, 0}};
     for (const Case& c : cases) {
         EMUL_WIDTH = c.w;
         EMUL_HEIGHT = c.h;
         g->SetScreenRate();
-        EXPECT_EQ(g->screenOffsetY, c.offset) << c.w << " x " << c.h;
+        EXPECT_EQ(g->screenOffsetX, c.offsetX) << c.w << " x " << c.h;
+        EXPECT_EQ(g->screenOffsetY, c.offsetY) << c.w << " x " << c.h;
     }
 }
 

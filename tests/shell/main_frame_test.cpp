@@ -138,21 +138,23 @@ TEST_F(MainFrameTest, AMissingLanguageMethodKeepsKorean) {
 
 TEST_F(MainFrameTest, TouchesArriveInLogicalCoordinatesCorrectedByTheBar) {
     struct Case {
-        int w, h, bar;
+        int w, h, bar, side;
         float ex, ey;
         int x, y;
     };
     const Case cases[] = {
-        {640, 1138, 0, 100.7f, 938.2f, 100, 199},
-        {1080, 2340, -124, 320, 1262, 320, 0},
-        {1080, 2340, -124, 10.9f, 1386, 10, -124},
-        {768, 1024, 142, 639.5f, 996, 639, 0},
+        {640, 1138, 0, 0, 100.7f, 938.2f, 100, 199},
+        {1080, 2340, -124, 0, 320, 1262, 320, 0},
+        {1080, 2340, -124, 0, 10.9f, 1386, 10, -124},
+        // 3:4 shows 853.5 x 1138 points: the game starts 106 points in.
+        {768, 1024, 0, 106, 639.5f, 996, 533, 142},
     };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
         Start(c.w, c.h);
         EXPECT_EQ(g_Grp->screenOffsetY, c.bar);
+        EXPECT_EQ(g_Grp->screenOffsetX, c.side);
         Touch(pf::Director::TouchPhase::kBegan, c.ex, c.ey, 7);
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0], (Event{"in:0", c.x, c.y, 7})) << c.w << "x" << c.h;
@@ -160,6 +162,39 @@ TEST_F(MainFrameTest, TouchesArriveInLogicalCoordinatesCorrectedByTheBar) {
         MainFrame::ToLogical(MainFrame::ToEngine(c.x, c.y), &rx, &ry);
         EXPECT_EQ(rx, c.x);
         EXPECT_EQ(ry, c.y);
+    }
+}
+
+// Screen pixels through the director to the game: on a screen wider than 9:16 the game keeps
+// its height and sits between two bars, where touches land outside 0..639.
+TEST_F(MainFrameTest, TouchesOnAWideScreenMapFromPixelsPastTheSideBars) {
+    struct Case {
+        int w, h;
+        float px, py;
+        int x, y;
+    };
+    const Case cases[] = {
+        // 1536 x 2048 shows 853.5 x 1138 points, 0.5557 a pixel; bars of 106 points.
+        {1536, 2048, 768, 1024, 320, 569},
+        {1536, 2048, 100, 1024, -51, 569},
+        {1536, 2048, 1500, 100, 727, 55},
+        {1536, 2048, 191.5f, 2047, 0, 1137},
+        // 1920 x 1080 shows 2023.1 x 1138 points, 1.0537 a pixel; bars of 691 points.
+        {1920, 1080, 960, 540, 320, 569},
+        {1920, 1080, 600, 540, -59, 569},
+        {1920, 1080, 1262, 10, 638, 10},
+        {1920, 1080, 1400, 1079, 784, 1136},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        pf::Director::get().setFrameSize(c.w, c.h);
+        Start(c.w, c.h);
+        Touch(pf::Director::TouchPhase::kBegan, pf::Director::get().convertToGL(c.px, c.py).x,
+              pf::Director::get().convertToGL(c.px, c.py).y, 3);
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0], (Event{"in:0", c.x, c.y, 3}))
+            << c.w << "x" << c.h << " at " << c.px << "," << c.py;
     }
 }
 
@@ -280,13 +315,18 @@ TEST_F(MainFrameTest, PausedLogicStandsStillWhileDrawingAndTheCounterGoOn) {
     EXPECT_EQ(process->processes, 1);
 }
 
-TEST_F(MainFrameTest, TheBarsAreFilledAboveAndBelowTheLogicalScreen) {
+TEST_F(MainFrameTest, TheBarsAreFilledAroundTheLogicalScreen) {
     struct Case {
         int w, h;
-        float topBottom, topHeight;  // engine y of the upper bar's bottom edge, its height
+        std::vector<pf::Rect> bars;  // engine points, opaque black
     };
-    // Bar -124: the bars lie outside the logical screen; bar 142: they cover its ends.
-    const Case cases[] = {{1080, 2340, 1262, 124}, {768, 1024, 854, 142}};
+    // 1080 x 2340: bars of 124 points above and below the logical screen, outside it. 768 x 1024
+    // shows 853.5 x 1138 points: bars of 106 and 107.5 points at the sides (the right one is
+    // filled past the edge).
+    const Case cases[] = {
+        {1080, 2340, {{0, 1262, 640, 124}, {0, 0, 640, 124}}},
+        {768, 1024, {{0, 0, 106, 1138}, {746, 0, 108, 1138}}},
+    };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
@@ -294,17 +334,19 @@ TEST_F(MainFrameTest, TheBarsAreFilledAboveAndBelowTheLogicalScreen) {
         device.clearDraws();
         frame->Frame();
         std::vector<pf::Rect> bars;
-        for (const pf::RecordedDraw& d : device.draws())
-            if (d.kind == pf::RecordedDraw::kPrimitive && d.bounds().w == 640)
-                bars.push_back(d.bounds());
-        ASSERT_EQ(bars.size(), 2u);
-        EXPECT_FLOAT_EQ(bars[0].y, c.topBottom);
-        EXPECT_FLOAT_EQ(bars[0].h, c.topHeight);
-        EXPECT_FLOAT_EQ(bars[1].h, c.topHeight);
         for (const pf::RecordedDraw& d : device.draws()) {
-            if (d.kind == pf::RecordedDraw::kPrimitive && d.bounds().w == 640) {
-                EXPECT_EQ(d.vertices[0].color.a, 255);
-            }
+            const pf::Rect b = d.bounds();
+            if (d.kind != pf::RecordedDraw::kPrimitive || b.w <= 0 || b.h <= 0) continue;
+            EXPECT_EQ(d.vertices[0].color.a, 255);
+            EXPECT_EQ(d.vertices[0].color.r, 0);
+            bars.push_back(b);
+        }
+        ASSERT_EQ(bars.size(), c.bars.size()) << c.w << "x" << c.h;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            EXPECT_FLOAT_EQ(bars[i].x, c.bars[i].x) << c.w << "x" << c.h << " bar " << i;
+            EXPECT_FLOAT_EQ(bars[i].y, c.bars[i].y) << c.w << "x" << c.h << " bar " << i;
+            EXPECT_FLOAT_EQ(bars[i].w, c.bars[i].w) << c.w << "x" << c.h << " bar " << i;
+            EXPECT_FLOAT_EQ(bars[i].h, c.bars[i].h) << c.w << "x" << c.h << " bar " << i;
         }
     }
 }

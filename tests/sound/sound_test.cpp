@@ -53,7 +53,7 @@ protected:
         return plays;
     }
 
-    pf::SilentAudio audio;
+    pf::SilentAudio audio{pf::SilentAudio::Record::kCalls};
     Sound* sound = nullptr;
     std::string folder;
 };

@@ -1,5 +1,5 @@
-// A test's engine: the record device, a fresh director, an empty host table, the virtual clock
-// and a resource folder of the test's own.
+// A test's engine: the record device, a fresh director, an empty host table whose calls are
+// kept in `hostCalls`, the virtual clock and a resource folder of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "backends/record/record_device.h"
 #include "platform/clock.h"
@@ -32,12 +34,16 @@ protected:
         pf::Director::get().reset();
         pf::Director::get().setDevice(&device);
         pf::Host::get().reset();
+        pf::Host::get().observeCalls([this](std::string_view name, std::string_view signature) {
+            hostCalls.push_back(std::string(name) + " " + std::string(signature));
+        });
         pf::UseVirtualClock(1000000);
         folder = MakeTempDir();
         pf::FileUtils::get().setResourceRoot(folder);
         pf::FileUtils::get().setWritablePath(folder + "data/");
     }
     void TearDown() override {
+        pf::Host::get().observeCalls(nullptr);
         pf::Director::get().reset();
         pf::Director::get().setDevice(nullptr);
         pf::UseWallClock();
@@ -45,6 +51,8 @@ protected:
 
     pf::RecordDevice device;
     std::string folder;
+    // Every host call made, provided or not, as "name signature".
+    std::vector<std::string> hostCalls;
 };
 
 }  // namespace testenv

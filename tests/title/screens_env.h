@@ -277,7 +277,7 @@ protected:
         return {info->rgba[0], info->rgba[1], info->rgba[2]};
     }
 
-    pf::SilentAudio audio;
+    pf::SilentAudio audio{pf::SilentAudio::Record::kCalls};
     MainFrame* frame = nullptr;
 };
 

@@ -20,7 +20,7 @@ std::string VolumeLine(const char* name, float volume) {
 }  // namespace
 
 void SilentAudio::preloadBackgroundMusic(const std::string& path) {
-    record("preloadBackgroundMusic " + path);
+    if (keepCalls_) record("preloadBackgroundMusic " + path);
     if (path != musicPath_) {
         musicPlaying_ = musicPaused_ = false;
         musicPath_ = path;
@@ -28,7 +28,7 @@ void SilentAudio::preloadBackgroundMusic(const std::string& path) {
 }
 
 void SilentAudio::playBackgroundMusic(const std::string& path, bool loop) {
-    record("playBackgroundMusic " + path + (loop ? " loop=1" : " loop=0"));
+    if (keepCalls_) record("playBackgroundMusic " + path + (loop ? " loop=1" : " loop=0"));
     musicPath_ = path;
     musicLoop_ = loop;
     musicPlaying_ = true;
@@ -36,23 +36,24 @@ void SilentAudio::playBackgroundMusic(const std::string& path, bool loop) {
 }
 
 void SilentAudio::stopBackgroundMusic() {
-    record("stopBackgroundMusic");
+    if (keepCalls_) record("stopBackgroundMusic");
     musicPlaying_ = musicPaused_ = false;
 }
 
 void SilentAudio::pauseBackgroundMusic() {
-    record("pauseBackgroundMusic");
+    if (keepCalls_) record("pauseBackgroundMusic");
     if (musicPlaying_) musicPaused_ = true;
 }
 
 void SilentAudio::resumeBackgroundMusic() {
-    record("resumeBackgroundMusic");
+    if (keepCalls_) record("resumeBackgroundMusic");
     musicPaused_ = false;
 }
 
 bool SilentAudio::isBackgroundMusicPlaying() {
     const bool playing = musicPlaying();
-    record(playing ? "isBackgroundMusicPlaying -> 1" : "isBackgroundMusicPlaying -> 0");
+    if (keepCalls_)
+        record(playing ? "isBackgroundMusicPlaying -> 1" : "isBackgroundMusicPlaying -> 0");
     return playing;
 }
 
@@ -61,36 +62,38 @@ void SilentAudio::endMusic() {
 }
 
 void SilentAudio::setBackgroundMusicVolume(float volume) {
-    record(VolumeLine("setBackgroundMusicVolume", volume));
+    if (keepCalls_) record(VolumeLine("setBackgroundMusicVolume", volume));
     musicVolume_ = Clamp01(volume);
 }
 
 void SilentAudio::preloadEffect(const std::string& path) {
-    record("preloadEffect " + path);
+    if (keepCalls_) record("preloadEffect " + path);
     preloaded_.insert(path);
 }
 
 unsigned SilentAudio::playEffect(const std::string& path, bool loop) {
     const unsigned handle = path.empty() ? 0 : nextHandle_++;
-    record("playEffect " + path + (loop ? " loop=1 -> " : " loop=0 -> ") + std::to_string(handle));
+    if (keepCalls_)
+        record("playEffect " + path + (loop ? " loop=1 -> " : " loop=0 -> ") +
+               std::to_string(handle));
     if (handle != 0 && loop) live_.push_back({handle, path});
     return handle;
 }
 
 void SilentAudio::stopEffect(unsigned handle) {
-    record("stopEffect " + std::to_string(handle));
+    if (keepCalls_) record("stopEffect " + std::to_string(handle));
     live_.erase(std::remove_if(live_.begin(), live_.end(),
                                [handle](const Live& e) { return e.handle == handle; }),
                 live_.end());
 }
 
 void SilentAudio::stopAllEffects() {
-    record("stopAllEffects");
+    if (keepCalls_) record("stopAllEffects");
     live_.clear();
 }
 
 void SilentAudio::unloadEffect(const std::string& path) {
-    record("unloadEffect " + path);
+    if (keepCalls_) record("unloadEffect " + path);
     preloaded_.erase(path);
     // As with a real engine, unloading stops what still plays it.
     live_.erase(std::remove_if(live_.begin(), live_.end(),
@@ -99,7 +102,7 @@ void SilentAudio::unloadEffect(const std::string& path) {
 }
 
 void SilentAudio::setEffectsVolume(float volume) {
-    record(VolumeLine("setEffectsVolume", volume));
+    if (keepCalls_) record(VolumeLine("setEffectsVolume", volume));
     effectsVolume_ = Clamp01(volume);
 }
 

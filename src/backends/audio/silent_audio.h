@@ -1,5 +1,6 @@
-// The silent audio engine: plays nothing, records every call as one text line and keeps the
-// state a real engine would have, so tests of higher layers can see what was asked of audio.
+// The silent audio engine: plays nothing and keeps the state a real engine would have; asked to,
+// it records every call as one text line, so tests of higher layers can see what was asked of
+// audio. Programs that run it for long (headless, no sound device) record nothing.
 //
 // Without a clock, a one-shot effect ends the moment it starts (it is recorded, never live);
 // a looping effect stays live until it is stopped. Music plays until stopped or endMusic().
@@ -16,6 +17,9 @@ namespace pf {
 
 class SilentAudio final : public AudioEngine {
 public:
+    enum class Record { kNothing, kCalls };
+    explicit SilentAudio(Record record = Record::kNothing) : keepCalls_(record == Record::kCalls) {}
+
     void preloadBackgroundMusic(const std::string& path) override;
     void playBackgroundMusic(const std::string& path, bool loop) override;
     void stopBackgroundMusic() override;
@@ -33,7 +37,8 @@ public:
     void unloadEffect(const std::string& path) override;
     void setEffectsVolume(float volume) override;
 
-    // Lines such as "playEffect sound/hit.mp3 loop=0 -> 3" or "pauseBackgroundMusic".
+    // Lines such as "playEffect sound/hit.mp3 loop=0 -> 3" or "pauseBackgroundMusic"; empty
+    // unless made with Record::kCalls.
     const std::vector<std::string>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
 
@@ -58,6 +63,7 @@ private:
     };
     void record(std::string line) { calls_.push_back(std::move(line)); }
 
+    bool keepCalls_;
     std::vector<std::string> calls_;
     std::string musicPath_;
     bool musicPlaying_ = false;

@@ -533,6 +533,9 @@ void GlDevice::flush() {
 
 void GlDevice::endFrame() {
     flush();
+    // Hands the frame to the driver as a swap would: a context that is never swapped (headless)
+    // otherwise queues every frame's commands and their vertex data until the end.
+    glFlush();
     drawCallsLastFrame_ = drawCalls_;
 }
 

@@ -58,14 +58,11 @@ void Post(std::function<void()> fn) {
     });
 }
 
-// The same, once the clock reaches `due`: it asks again every frame until then.
+// The same, once the clock reaches `due`.
 void PostAt(int64_t due, std::function<void()> fn) {
-    Post([due, fn = std::move(fn)]() mutable {
-        if (NowMilliseconds() >= due) {
-            fn();
-        } else {
-            PostAt(due, std::move(fn));
-        }
+    const unsigned generation = State().generation;
+    Host::get().postAt(due, [generation, fn = std::move(fn)] {
+        if (generation == State().generation) fn();
     });
 }
 
