@@ -86,9 +86,10 @@ TEST_F(LobbyTest, TheLobbyDrawsInItsOrder) {
     std::vector<std::pair<int, int>> lobby;
     for (const auto& p : Pictures())
         if (p.first != 15 || p.second == 0) lobby.push_back(p);  // blocks left out
-    const std::vector<std::pair<int, int>> expected = {{14, 0},  {15, 0},  {9, 85}, {9, 86},
-                                                       {9, 88},  {9, 90},  {9, 91}, {9, 89},
-                                                       {9, 168}, {9, 169}, {9, 155}};
+    // The sign-out button carries its word (17, 16) over its picture.
+    const std::vector<std::pair<int, int>> expected = {{14, 0},  {15, 0},  {9, 85},  {9, 86},
+                                                       {9, 88},  {9, 90},  {9, 91},  {9, 89},
+                                                       {9, 168}, {9, 169}, {17, 16}, {9, 155}};
     EXPECT_EQ(lobby, expected);
     // The blocks lie between the background and the logo.
     const std::vector<std::pair<int, int>> all = Pictures();

@@ -506,8 +506,9 @@ void PaintImageFrame(Ctx& c, const FrameInfo& f) {
             break;
         }
         case 169:
+            // The word under the icon is the text sheet's label (frame 16).
             RaisedButton(c, r, look::kWhite, 26, 5);
-            DrawIcon(cr, Icon::kSignOut, r.x + r.w / 2.0, r.y + r.h / 2.0 - 3, 40, pal::kInkSoft);
+            DrawIcon(cr, Icon::kSignOut, r.x + r.w / 2.0, r.y + 32, 32, pal::kInkSoft);
             break;
         default:
             break;

@@ -105,6 +105,7 @@ constexpr Rect kSpeed{344, 944, 184, 116};
 constexpr Rect kContinueCoins{84, 560, 226, 130};
 constexpr Rect kContinueAd{330, 560, 226, 130};
 constexpr Rect kShopAd{130, 660, 380, 120};
+constexpr Rect kSignOut{40, 952, 140, 96};
 constexpr Rect kStageCell{22, 143, 118, 144};
 constexpr Rect kClearHome{92, 770, 104, 104};
 constexpr Rect kClearRetry{208, 770, 104, 104};
@@ -210,7 +211,7 @@ SheetInfo MakeImage() {
     s.digits(156, "digit_timer", 15, 24, 6, 8, 0, "image-number font 19: cool-down timer");
     s.free(167, "timer_colon", P, 8, 24, 4, 12, "colon between the timer's minutes and seconds")
         .at(168, "lobby_dock", P, {0, 896, 640, 242}, "lobby: dock behind sign-out and free coins")
-        .at(169, "lobby_signout", B, {40, 952, 140, 96}, "lobby: sign out (control 60)");
+        .at(169, "lobby_signout", B, kSignOut, "lobby: sign out (control 60)");
     return s.build(170);
 }
 
@@ -325,6 +326,7 @@ SheetInfo MakeText() {
         .at(13, "lbl_grid_locked", L, kStageCell, "stage grid: locked")
         .at(14, "txt_select_title", P, {120, 30, 400, 90}, "stage selection: title")
         .at(15, "txt_shop", P, {60, 190, 520, 460}, "coin panel: title and explanation")
+        .at(16, "lbl_signout", L, kSignOut, "label of the lobby's sign-out button")
         .at(19, "lbl_shop_ad", L, kShopAd, "label of the coin panel's video button")
         .at(20, "txt_exit", P, {90, 590, 460, 160}, "exit confirmation: the question", kRefX, 769)
         .at(21, "lbl_continue_ad", L, kContinueAd, "label of the continue after a video");
@@ -455,6 +457,7 @@ const std::vector<ScreenLayout>& Screens() {
                       {9, 89, C, M, 0},
                       {9, 168, C, M},
                       {9, 169, C, M, 60},
+                      {17, 16, C, M},
                       {9, 155, C, M, 12},
                       {9, 167, zones::kLobbyColonX, zones::kLobbyTimerY}}});
         v.push_back(
