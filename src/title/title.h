@@ -105,6 +105,8 @@ public:
     // --- Help pages (title_help.cpp) ---
     void CreateHelp();
     void SetHelpPage(int page);
+    // One page back (-1) or on (1), round from the last page to the first and back.
+    void TurnHelpPage(int step);
     void DrawHelp();
     void TouchHelpIn(int x, int y);
     void TouchHelpMove(int x, int y);

@@ -1,6 +1,6 @@
 // The four help pages: whole pictures shown one at a time as loose image 12, turned by a swipe
-// or a tap on their dots and closed by the close mark drawn on every picture. The back key
-// does not close them.
+// or a tap on their dots or arrows, and closed by the close mark drawn on every picture. The back
+// key does not close them.
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +18,9 @@ constexpr int kCloseLeft = 532, kCloseRight = 580, kCloseTop = 42, kCloseBottom 
 constexpr int kDotTop = 908, kDotBottom = 993;
 constexpr int kDotLeft[kPages] = {271, 297, 323, 349};
 constexpr int kDotWidth = 18;
+// The arrows either side of the dots: back and on, as a swipe turns.
+constexpr int kArrowTop = 908, kArrowBottom = 993, kArrowWidth = 48;
+constexpr int kPrevLeft = 212, kNextLeft = 380;
 constexpr int kSwipeMin = 6;  // pixels of horizontal travel that turn a page
 
 }  // namespace
@@ -47,6 +50,16 @@ void CTitle::TouchHelpIn(int x, int y) {
         DestroyHelp();
         return;
     }
+    if (y >= kArrowTop && y <= kArrowBottom) {
+        if (x >= kPrevLeft && x <= kPrevLeft + kArrowWidth) {
+            TurnHelpPage(-1);
+            return;
+        }
+        if (x >= kNextLeft && x <= kNextLeft + kArrowWidth) {
+            TurnHelpPage(1);
+            return;
+        }
+    }
     if (y >= kDotTop && y <= kDotBottom) {
         for (int page = 0; page < kPages; ++page) {
             if (x >= kDotLeft[page] && x <= kDotLeft[page] + kDotWidth) {
@@ -62,9 +75,13 @@ void CTitle::TouchHelpIn(int x, int y) {
 void CTitle::TouchHelpMove(int x, int) {
     if (touchStartX < 1 || abs(touchStartX - x) < kSwipeMin) return;
     // A swipe to the right shows the page before, a swipe to the left the one after.
-    SetHelpPage(x > touchStartX ? (helpPage + kPages - 1) % kPages : (helpPage + 1) % kPages);
+    TurnHelpPage(x > touchStartX ? -1 : 1);
     // One swipe turns one page, however long it is.
     touchStartX = NO_TOUCH;
+}
+
+void CTitle::TurnHelpPage(int step) {
+    SetHelpPage((helpPage + kPages + step) % kPages);
 }
 
 void CTitle::DestroyHelp() {

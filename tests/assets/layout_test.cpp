@@ -162,14 +162,17 @@ TEST(Layout, TimersSitBesideTheirButtonsNotOnThem) {
 }
 
 TEST(Layout, TheHelpPagesZonesDoNotOverlap) {
-    for (int k = 0; k < 4; ++k) {
-        const Rect dot{z::kHelpDotLeft[k], z::kHelpDotTop, z::kHelpDotWidth,
-                       z::kHelpDotBottom - z::kHelpDotTop};
-        EXPECT_FALSE(dot.overlaps(z::kHelpClose));
-        if (k > 0) {
-            EXPECT_GT(dot.x, z::kHelpDotLeft[k - 1] + z::kHelpDotWidth);
-        }
-    }
+    std::vector<Rect> zones = {z::kHelpClose, z::kHelpPrev, z::kHelpNext};
+    for (int k = 0; k < 4; ++k)
+        zones.push_back({z::kHelpDotLeft[k], z::kHelpDotTop, z::kHelpDotWidth,
+                         z::kHelpDotBottom - z::kHelpDotTop});
+    for (size_t i = 0; i < zones.size(); ++i)
+        for (size_t j = i + 1; j < zones.size(); ++j)
+            EXPECT_FALSE(zones[i].overlaps(zones[j])) << Where(zones[i]) << Where(zones[j]);
+    // The arrows flank the dots, each a finger wide.
+    EXPECT_LT(z::kHelpPrev.right(), z::kHelpDotLeft[0]);
+    EXPECT_GT(z::kHelpNext.x, z::kHelpDotLeft[3] + z::kHelpDotWidth);
+    for (const Rect& arrow : {z::kHelpPrev, z::kHelpNext}) EXPECT_GE(arrow.w, 44);
 }
 
 }  // namespace

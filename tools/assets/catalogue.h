@@ -134,6 +134,9 @@ constexpr Rect kHelpClose{532, 42, 48, 49};
 constexpr int kHelpDotTop = 908, kHelpDotBottom = 993;
 constexpr int kHelpDotLeft[4] = {271, 297, 323, 349};
 constexpr int kHelpDotWidth = 18;
+// The arrows either side of the dots turn the page back and on, as a swipe does.
+constexpr Rect kHelpPrev{212, 908, 48, 85};
+constexpr Rect kHelpNext{380, 908, 48, 85};
 constexpr int kHelpIdBaseline = 989;  // the game-service id, white, centred at x 320
 // Stage grid: stage i in column i % 5, row i / 5, scrolled by p (0 at the top).
 inline Rect StageCellTouch(int c, int r, int p) {
