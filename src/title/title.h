@@ -101,6 +101,8 @@ public:
     // The tap at touch up: starts the game on an unlocked stage under (x, y).
     void TouchSelectStage(int x, int y);
     void DestroySelectStage();
+    // Mouse-wheel notches scroll an open selection a row each, away from the player upwards.
+    void WheelSelectStage(int steps);
 
     // --- Help pages (title_help.cpp) ---
     void CreateHelp();
