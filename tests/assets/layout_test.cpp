@@ -161,6 +161,27 @@ TEST(Layout, TimersSitBesideTheirButtonsNotOnThem) {
     }
 }
 
+TEST(Layout, TimersHangInTheMiddleOfTheGapsTheySitIn) {
+    const auto* image = assets::SheetBySlot(9);
+    struct Case {
+        int y;
+        int gapTop, gapBottom;
+    } cases[] = {
+        // The lobby: under the dock's top edge, over the free-coin button.
+        {z::kLobbyTimerY, z::kLobbyDockTop, image->frame(155).screenRect().y},
+        // The coin panel: under its video button, over the panel's bottom edge.
+        {z::kShopTimerY, image->frame(141).screenRect().bottom(),
+         image->frame(137).screenRect().bottom()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        for (int f : {156, 160, 165, 167}) {
+            const Rect glyph = image->frame(f).screenRectAt(0, c.y);
+            EXPECT_EQ(2 * glyph.y + glyph.h, c.gapTop + c.gapBottom) << f;
+        }
+    }
+}
+
 TEST(Layout, TheHelpPagesZonesDoNotOverlap) {
     std::vector<Rect> zones = {z::kHelpClose, z::kHelpPrev, z::kHelpNext};
     for (int k = 0; k < 4; ++k)

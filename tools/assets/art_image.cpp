@@ -498,9 +498,10 @@ void PaintImageFrame(Ctx& c, const FrameInfo& f) {
         }
         case 168: {
             SoftShadow(
-                cr, c.w, c.h, [&](cairo_t* g) { RoundRect(g, 12, 912, 616, 260, 40); }, 0, -4, 16,
-                Color{0.05, 0.05, 0.2, 0.25});
-            RoundRect(cr, 12, 912, 616, 260, 40);
+                cr, c.w, c.h,
+                [&](cairo_t* g) { RoundRect(g, 12, zones::kLobbyDockTop, 616, 260, 40); }, 0, -4,
+                16, Color{0.05, 0.05, 0.2, 0.25});
+            RoundRect(cr, 12, zones::kLobbyDockTop, 616, 260, 40);
             SetColor(cr, Hex(0xFFFFFF, 0.9));
             cairo_fill(cr);
             break;

@@ -53,18 +53,20 @@ public:
     // comma offset `commaDrop` is added.
     // `withComma` false when the comma's index belongs to another frame (the font never draws
     // commas).
+    // Digits centred on the y they are drawn at, or `lowered` pixels below it.
     SheetBuilder& digits(int first, const char* family, int w, int h, int commaW, int commaH,
-                         int commaDrop, const char* purpose, bool withComma = true) {
+                         int commaDrop, const char* purpose, bool withComma = true,
+                         int lowered = 0) {
         for (int d = 0; d < 10; ++d) {
             const std::string name = std::string(family) + "_" + std::to_string(d);
-            free(first + d, name.c_str(), FrameKind::kGlyph, w, h, 0, h / 2, purpose);
+            free(first + d, name.c_str(), FrameKind::kGlyph, w, h, 0, h / 2 - lowered, purpose);
         }
         if (!withComma) return *this;
         // Comma top a little above the digits' baseline, at y + h/2 - h/4.
         const int commaTop = h / 2 - h / 4;
         const std::string comma = std::string(family) + "_comma";
-        free(first + 10, comma.c_str(), FrameKind::kGlyph, commaW, commaH, 0, commaDrop - commaTop,
-             purpose);
+        free(first + 10, comma.c_str(), FrameKind::kGlyph, commaW, commaH, 0,
+             commaDrop - commaTop - lowered, purpose);
         return *this;
     }
     SheetInfo build(int count) {
@@ -208,8 +210,10 @@ SheetInfo MakeImage() {
         .at(153, "popup_ok", B, {250, 640, 140, 92}, "popup: confirm (control 9000 + i)")
         .at(154, "btn_extra_balls_free", B, kItemBalls, "game: extra balls for a video (44)")
         .at(155, "lobby_free_coins", B, {300, 948, 260, 104}, "lobby: free coins (control 12)");
-    s.digits(156, "digit_timer", 15, 24, 6, 8, 0, "image-number font 19: cool-down timer");
-    s.free(167, "timer_colon", P, 8, 24, 4, 12, "colon between the timer's minutes and seconds")
+    s.digits(156, "digit_timer", 15, 24, 6, 8, 0, "image-number font 19: cool-down timer", true,
+             zones::kTimerDrop);
+    s.free(167, "timer_colon", P, 8, 24, 4, 12 - zones::kTimerDrop,
+           "colon between the timer's minutes and seconds")
         .at(168, "lobby_dock", P, {0, 896, 640, 242}, "lobby: dock behind sign-out and free coins")
         .at(169, "lobby_signout", B, kSignOut, "lobby: sign out (control 60)");
     return s.build(170);

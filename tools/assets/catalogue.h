@@ -163,6 +163,10 @@ constexpr int kStageNumX = 315, kPauseStageY = 497, kClearStageY = 497, kOverSta
 constexpr int kRewardX = 320, kRewardY = 705;
 constexpr int kLobbyTimerY = 924, kLobbyColonX = 430;
 constexpr int kShopTimerY = 814, kShopColonX = 410;
+// The cool-down's glyphs hang this far below its y: the middle of the lobby's gap between the
+// dock's top edge and the free-coin button, and of the coin panel's below its video button.
+constexpr int kTimerDrop = 6;
+constexpr int kLobbyDockTop = 912;
 constexpr int kPopupTitleX = 110, kPopupTitleBaseline = 469, kPopupBodyBaseline = 549;
 // Score bar fill: up to 200 x 9 from its top-left corner.
 constexpr int kScoreBarW = 200, kScoreBarH = 9;
