@@ -243,6 +243,11 @@ void DispatchTouches(AppContext& context, pf::Director::TouchPhase phase,
     if (!game.empty()) pf::Director::get().dispatchTouches(phase, game);
 }
 
+void DispatchMouseWheel(AppContext& context, int steps) {
+    if (context.overlay && context.overlay->modal()) return;
+    pf::Director::get().dispatchMouseWheel(steps);
+}
+
 void RunPendingCallbacks() {
     pf::Host::get().runCallbacks();
     pf::HttpClient::get().dispatchResponses();

@@ -37,5 +37,8 @@ void RunPendingCallbacks();
 // Touches in engine points: the host's overlay first, the game's layer for the rest.
 void DispatchTouches(AppContext& context, pf::Director::TouchPhase phase,
                      const std::vector<pf::Touch>& touches);
+// Wheel notches (positive away from the player) to the game's layer, unless the host's
+// overlay is showing something that takes all input.
+void DispatchMouseWheel(AppContext& context, int steps);
 // The folder of the running program, ending with '/'.
 std::string ProgramFolder();

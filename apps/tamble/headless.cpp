@@ -42,6 +42,9 @@ void Deliver(const ScriptEvent& event, AppContext& context) {
             DispatchTouches(context, phase, {touch});
             break;
         }
+        case ScriptEvent::kWheel:
+            DispatchMouseWheel(context, event.steps);
+            break;
         case ScriptEvent::kBack:
             Native_BackKey();
             break;

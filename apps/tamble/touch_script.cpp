@@ -31,6 +31,9 @@ bool ParseTouchScript(const std::string& text, std::vector<ScriptEvent>* events,
                 event.id = 0;
                 fields.clear();
             }
+        } else if (word == "wheel") {
+            event.kind = ScriptEvent::kWheel;
+            if (!(fields >> event.steps) || event.steps == 0) return fail("expected STEPS, not 0");
         } else if (word == "back") {
             event.kind = ScriptEvent::kBack;
         } else if (word == "background") {

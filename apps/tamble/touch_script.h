@@ -1,5 +1,6 @@
 // The headless runner's input: one event per line, "FRAME down|move|up X Y [ID]" with X, Y in
-// logical coordinates (640 x 1138, origin top-left), or "FRAME back|background|foreground".
+// logical coordinates (640 x 1138, origin top-left), "FRAME wheel STEPS" (mouse-wheel notches,
+// positive turned away from the player), or "FRAME back|background|foreground".
 // Blank lines and lines starting with '#' are ignored.
 #pragma once
 
@@ -7,9 +8,10 @@
 #include <vector>
 
 struct ScriptEvent {
-    enum Kind { kDown, kMove, kUp, kBack, kBackground, kForeground } kind = kDown;
+    enum Kind { kDown, kMove, kUp, kWheel, kBack, kBackground, kForeground } kind = kDown;
     int frame = 0;
     int x = 0, y = 0;
+    int steps = 0;  // kWheel
     int id = 0;
 };
 

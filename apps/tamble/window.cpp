@@ -33,6 +33,7 @@ public:
     void touchesEnded(const Touches& points) override {
         Dispatch(pf::Director::TouchPhase::kEnded, points);
     }
+    void mouseWheel(int steps) override { DispatchMouseWheel(context_, steps); }
     void keyBack() override { Native_BackKey(); }
     void enteredBackground() override { app_.applicationDidEnterBackground(); }
     void enteredForeground() override { app_.applicationWillEnterForeground(); }

@@ -411,8 +411,11 @@ void CJniCtrl::InitNetworkBuffer() {
 void CJniCtrl::DrawBox() {
     if (!g_Font) return;
     g_Font->SetSize(20);
-    g_Font->DrawText("네트웍이 불안합니다. 다시 접속합니다.", 295, 569, 1, 255, 255, 255, 255);
-    g_Font->DrawText("아무곳이나 터치하세요!", 300, 594, 1, 255, 255, 255, 255);
+    g_Font->DrawText(g_Korean ? "네트웍이 불안합니다. 다시 접속합니다."
+                              : "The network is unstable. Connecting again.",
+                     295, 569, 1, 255, 255, 255, 255);
+    g_Font->DrawText(g_Korean ? "아무곳이나 터치하세요!" : "Touch anywhere!", 300, 594, 1, 255, 255,
+                     255, 255);
 }
 
 // --- Callbacks from the host ---
@@ -431,16 +434,23 @@ void CJniCtrl::LogOutState(int result) {
     if (!g_PopupCtrl) return;
     if (result == 1) {
         // Kind 3 shows its caption as the body; its button ends the app on the title.
-        g_PopupCtrl->Create(POPUP_SIGNED_OUT, "로그아웃", "",
-                            "로그 아웃에 성공하셨습니다! \r\n\r\n게임을 다시 실행시켜 주세요",
-                            CPopupCtrl::LAYOUT_ONE_BUTTON, 320, 569, 480, 200, 255, 255, 255, 24,
-                            0);
-    } else {
         g_PopupCtrl->Create(
-            POPUP_NOTICE, "로그아웃",
-            "구글계정 로그아웃중에 문제가 발생하였습니다.<R>잠시후 다시 시도해주세요", "",
+            POPUP_SIGNED_OUT, g_Korean ? "로그아웃" : "Sign out", "",
+            g_Korean ? "로그 아웃에 성공하셨습니다! \r\n\r\n게임을 다시 실행시켜 주세요"
+                     : "You are signed out!\r\n\r\nPlease start the game again.",
             CPopupCtrl::LAYOUT_ONE_BUTTON, 320, 569, 480, 200, 255, 255, 255, 24, 0);
+        return;
     }
+    // Only Korean phones sign in at start; an English player is signed in only after a
+    // game-service request of this run did it, and otherwise has nothing to sign out of.
+    const char* text = "구글계정 로그아웃중에 문제가 발생하였습니다.<R>잠시후 다시 시도해주세요";
+    if (!g_Korean && signedIn) {
+        text = "Signing out of Google failed.<R>Please try again later.";
+    } else if (!g_Korean) {
+        text = "You are not signed in to<R>Google Play Games.";
+    }
+    g_PopupCtrl->Create(POPUP_NOTICE, g_Korean ? "로그아웃" : "Sign out", text, "",
+                        CPopupCtrl::LAYOUT_ONE_BUTTON, 320, 569, 480, 200, 255, 255, 255, 24, 0);
 }
 
 void CJniCtrl::SetLoadBanner(int loaded) {

@@ -32,6 +32,7 @@ enum MessageType {
     MESS_HTTP_CONTROL = 4,  // a = control message of the server client's queue
     MESS_AD_REWARD = 7,     // a full-screen advertisement ended: grant its reward
     MESS_ADD_POINT = 8,     // a = 1 refused over the daily limit, 0 accepted
+    MESS_WHEEL = 9,         // a = mouse-wheel notches, positive turned away from the player
     MESS_BRIDGE = 500,      // a = sub-code (MESS_BRIDGE_*)
 };
 

@@ -17,6 +17,8 @@ namespace {
 constexpr char kPackageName[] = "vorel.games.tamble";
 constexpr char kVersion[] = "1.0.5";
 constexpr char kDailyLimitToast[] = "보석 획득 제한 3000 일일 보석 획득량을 초과하였습니다.";
+constexpr char kDailyLimitToastEnglish[] =
+    "Daily limit of 3000 coins reached. You cannot earn more today.";
 
 // Results of the add-points reply.
 constexpr int kDailyLimit = 3;
@@ -220,7 +222,8 @@ int CHttpCtrl::ReplyAddPoint(const char* reply) {
         case kDailyLimit:
             SendToScreen(MESS_ADD_POINT, 1);
             SendCheckCoin();
-            if (g_JniCtrl) g_JniCtrl->ShowToast(kDailyLimitToast);
+            if (g_JniCtrl)
+                g_JniCtrl->ShowToast(ByLanguage(kDailyLimitToast, kDailyLimitToastEnglish));
             return RESULT_OK;
         case kSignedInElsewhere:
             Popup(POPUP_FATAL, ByLanguage("계정", "Account"),

@@ -54,6 +54,18 @@ Vec2 Director::convertToGL(float pixelX, float pixelY) const {
             (frameSize_.height - pixelY) * visible.height / frameSize_.height};
 }
 
+void Director::dispatchMouseWheel(int steps) {
+    if (!scene_ || steps == 0) return;
+    Scene* scene = scene_;
+    scene->retain();
+    const std::vector<Node*> children = scene->children();
+    for (Node* child : children) {
+        auto* layer = dynamic_cast<Layer*>(child);
+        if (layer && layer->isTouchEnabled()) layer->onMouseWheel(steps);
+    }
+    scene->release();
+}
+
 void Director::dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches) {
     if (!scene_ || touches.empty()) return;
     // A handler may switch scenes; keep this one alive while walking it.

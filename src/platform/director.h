@@ -56,6 +56,8 @@ public:
     enum class TouchPhase { kBegan, kMoved, kEnded, kCancelled };
     // Hands touches (in engine points) to every touch-enabled layer of the running scene.
     void dispatchTouches(TouchPhase phase, const std::vector<Touch>& touches);
+    // Hands wheel notches (Layer::onMouseWheel) to every touch-enabled layer; 0 is dropped.
+    void dispatchMouseWheel(int steps);
 
     // Back to the state of a fresh process (tests).
     void reset();

@@ -32,6 +32,9 @@ public:
     virtual void onTouchesMoved(const std::vector<Touch>& touches) { (void)touches; }
     virtual void onTouchesEnded(const std::vector<Touch>& touches) { (void)touches; }
     virtual void onTouchesCancelled(const std::vector<Touch>& touches) { onTouchesEnded(touches); }
+    // Notches of a mouse wheel, positive turned away from the player (scrolling up). A wheel
+    // has no place on the screen: it goes to whatever scrolls.
+    virtual void onMouseWheel(int steps) { (void)steps; }
 
 protected:
     Layer() = default;

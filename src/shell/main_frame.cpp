@@ -238,6 +238,11 @@ void MainFrame::onTouchesEnded(const std::vector<pf::Touch>& touches) {
     }
 }
 
+void MainFrame::onMouseWheel(int steps) {
+    if (!g_Proc || g_PopupCtrl->isPopCtrl() || g_JniCtrl->queueCount > 0) return;
+    g_Proc->SendMess(MESS_WHEEL, steps, 0, 0);
+}
+
 void SetEditEnable(bool, int, bool) {}
 void DestroyEdit() {}
 void SetEditPos(int, int) {}

@@ -28,6 +28,8 @@ public:
     void onTouchesBegan(const std::vector<pf::Touch>& touches) override;
     void onTouchesMoved(const std::vector<pf::Touch>& touches) override;
     void onTouchesEnded(const std::vector<pf::Touch>& touches) override;
+    // The wheel goes to the current screen as MESS_WHEEL, unless a touch down would be dropped.
+    void onMouseWheel(int steps) override;
 
     // Makes the process for a state number at a switch: 2 title, 4 game, nullptr otherwise
     // (the current object is then kept). Tests put their own processes in.

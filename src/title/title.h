@@ -102,10 +102,14 @@ public:
     // The tap at touch up: starts the game on an unlocked stage under (x, y).
     void TouchSelectStage(int x, int y);
     void DestroySelectStage();
+    // Mouse-wheel notches scroll an open selection a row each, away from the player upwards.
+    void WheelSelectStage(int steps);
 
     // --- Help pages (title_help.cpp) ---
     void CreateHelp();
     void SetHelpPage(int page);
+    // One page back (-1) or on (1), round from the last page to the first and back.
+    void TurnHelpPage(int step);
     void DrawHelp();
     void TouchHelpIn(int x, int y);
     void TouchHelpMove(int x, int y);

@@ -1,6 +1,6 @@
 // The four help pages: whole pictures shown one at a time as loose image 12, turned by a swipe
-// or a tap on their dots and closed by the close mark drawn on every picture. The back key
-// does not close them.
+// or a tap on their dots or arrows, and closed by the close mark drawn on every picture. The back
+// key does not close them.
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,6 +45,16 @@ void CTitle::TouchHelpIn(int x, int y) {
         DestroyHelp();
         return;
     }
+    if (y >= Z::HELP_ARROW_TOP && y <= Z::HELP_ARROW_BOTTOM) {
+        if (x >= Z::HELP_PREV_LEFT && x <= Z::HELP_PREV_LEFT + Z::HELP_ARROW_WIDTH) {
+            TurnHelpPage(-1);
+            return;
+        }
+        if (x >= Z::HELP_NEXT_LEFT && x <= Z::HELP_NEXT_LEFT + Z::HELP_ARROW_WIDTH) {
+            TurnHelpPage(1);
+            return;
+        }
+    }
     if (y >= Z::HELP_DOT_TOP && y <= Z::HELP_DOT_BOTTOM) {
         for (int page = 0; page < kPages; ++page) {
             if (x >= Z::HELP_DOT_LEFT[page] && x <= Z::HELP_DOT_LEFT[page] + Z::HELP_DOT_WIDTH) {
@@ -60,9 +70,13 @@ void CTitle::TouchHelpIn(int x, int y) {
 void CTitle::TouchHelpMove(int x, int) {
     if (touchStartX < 1 || abs(touchStartX - x) < kSwipeMin) return;
     // A swipe to the right shows the page before, a swipe to the left the one after.
-    SetHelpPage(x > touchStartX ? (helpPage + kPages - 1) % kPages : (helpPage + 1) % kPages);
+    TurnHelpPage(x > touchStartX ? -1 : 1);
     // One swipe turns one page, however long it is.
     touchStartX = NO_TOUCH;
+}
+
+void CTitle::TurnHelpPage(int step) {
+    SetHelpPage((helpPage + kPages + step) % kPages);
 }
 
 void CTitle::DestroyHelp() {

@@ -20,6 +20,7 @@ constexpr int kFrameSoundOff = 87;
 constexpr int kTimerFont = 19;
 constexpr int kCoinFont = 1;
 constexpr int kColonFrame = 167;
+constexpr int kSignOutLabel = 16;  // of the text sheet
 
 // Every frame carries its on-screen place in its hot spot, so all are created at the centre.
 struct LobbyButton {
@@ -42,6 +43,8 @@ void CTitle::CreateLobby() {
         uiCtrl->SetImage(b.id, SHEET_IMAGE, b.frame);
     }
     uiCtrl->SetImage(ID_SOUND, SHEET_IMAGE, g_GameOption[0] ? kFrameSoundOn : kFrameSoundOff);
+    // The word under the sign-out icon, so that it does not read as leaving the game.
+    uiCtrl->SetSecondImage(ID_SIGN_OUT, SHEET_TEXT, kSignOutLabel);
 }
 
 void CTitle::DrawLobby() {

@@ -1,6 +1,7 @@
 // The stage selection: a grid of 300 stages, five to a row, on a vertical sling. Stages below
 // g_CurPlaySlot are cleared, g_CurPlaySlot is the one to play next, the rest are locked; a tap
-// on a cleared or the current stage starts the game on it.
+// on a cleared or the current stage starts the game on it. The mouse wheel scrolls it a row a
+// notch.
 #include <algorithm>
 #include <cstdlib>
 
@@ -93,6 +94,12 @@ void CTitle::TouchSelectStage(int x, int y) {
             return;
         }
     }
+}
+
+void CTitle::WheelSelectStage(int steps) {
+    if (!stageSelectOpen) return;
+    // Turned away from the player the grid moves down, showing the stages before.
+    uiCtrl->ScrollSling(ID_SELECT_SLING, static_cast<float>(steps * Z::CELL_PITCH_Y));
 }
 
 void CTitle::DestroySelectStage() {

@@ -14,6 +14,11 @@ struct TitleZones {
     static constexpr int HELP_DOT_TOP = 908, HELP_DOT_BOTTOM = 993;
     static constexpr int HELP_DOT_LEFT[HELP_PAGES] = {271, 297, 323, 349};
     static constexpr int HELP_DOT_WIDTH = 18;
+    // The arrows either side of the dots turn the page back and on, as a swipe does; a touch
+    // is theirs from HELP_*_LEFT to HELP_*_LEFT + HELP_ARROW_WIDTH, bounds included.
+    static constexpr int HELP_ARROW_TOP = 908, HELP_ARROW_BOTTOM = 993;
+    static constexpr int HELP_ARROW_WIDTH = 48;
+    static constexpr int HELP_PREV_LEFT = 212, HELP_NEXT_LEFT = 380;
     static constexpr int HELP_ID_Y = 989;  // the game-service id, centred at x 320
 
     // --- Stage grid: stage i in column i % 5, row i / 5, scrolled by p (0 at the top) ---

@@ -167,6 +167,9 @@ public:
     void SetSlingAccelSpeed(int id, int value);
     void SetSlingReduceSpeed(int id, int value);
     void SetSlingMaxSpeed(int id, int value);
+    // Moves a shown, enabled sling that no finger holds by delta pixels on its axis, kept
+    // inside [-max, -min]; a running fling or spring-back stops.
+    void ScrollSling(int id, float delta);
     void Sling_Proc(int index);
 
     // --- Move path ---

@@ -111,6 +111,18 @@ void CUICtrl::SetSlingMaxSpeed(int id, int value) {
     if (UISling* s = SlingOf(id)) s->maxSpeed = value;
 }
 
+void CUICtrl::ScrollSling(int id, float delta) {
+    const UIControl* c = Find(id);
+    UISling* s = SlingOf(id);
+    if (!c || !c->show || !c->enable || !s || !HasAxis(*s) || s->touching == 1) return;
+    const Axis a = AxisOf(*s);
+    s->flingDir = -1;
+    a.overshoot = 0;
+    a.pos += delta;
+    if (a.pos > -a.min) a.pos = -a.min;
+    if (a.pos < -a.max) a.pos = -a.max;
+}
+
 void CUICtrl::SlingTouchIn(UISling& s, int px, int py) {
     s.grabPosX = s.posX;
     s.grabPosY = s.posY;

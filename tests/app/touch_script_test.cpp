@@ -15,11 +15,12 @@ TEST(TouchScript, ParsesEventsAndSortsThemByFrameKeepingOrderWithinAFrame) {
         "12 up 330 880 1   # release\n"
         "40 back\n"
         "41 background\n"
-        "45 foreground\r\n";
+        "45 foreground\r\n"
+        "46 wheel -2\n";
     std::vector<ScriptEvent> events;
     std::string error;
     ASSERT_TRUE(ParseTouchScript(text, &events, &error)) << error;
-    ASSERT_EQ(events.size(), 6u);
+    ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events[0].frame, 10);
     EXPECT_EQ(events[0].kind, ScriptEvent::kMove);
     EXPECT_EQ(events[0].id, 0);
@@ -31,10 +32,13 @@ TEST(TouchScript, ParsesEventsAndSortsThemByFrameKeepingOrderWithinAFrame) {
     EXPECT_EQ(events[3].kind, ScriptEvent::kBack);
     EXPECT_EQ(events[4].kind, ScriptEvent::kBackground);
     EXPECT_EQ(events[5].kind, ScriptEvent::kForeground);
+    EXPECT_EQ(events[6].kind, ScriptEvent::kWheel);
+    EXPECT_EQ(events[6].steps, -2);
 }
 
 TEST(TouchScript, RejectsMalformedLinesWithTheirNumber) {
-    const char* bad[] = {"x down 1 2", "3 tap 1 2", "3 down 1", "-1 back", "3 down 1 2 3 4"};
+    const char* bad[] = {"x down 1 2",     "3 tap 1 2", "3 down 1",  "-1 back",
+                         "3 down 1 2 3 4", "3 wheel",   "3 wheel 0", "3 wheel 1 2"};
     for (const char* line : bad) {
         std::vector<ScriptEvent> events;
         std::string error;

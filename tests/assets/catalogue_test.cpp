@@ -87,7 +87,7 @@ TEST(Catalogue, EveryFrameTheScreensDrawIsAPicture) {
             }
 }
 
-TEST(Catalogue, ImageNumberFontsHaveTenDigitsOfOneHeightCentredOnTheirY) {
+TEST(Catalogue, ImageNumberFontsHaveTenDigitsOfOneHeightCentredOnTheirYSaveTheTimer) {
     for (const auto& font : assets::NumberFonts()) {
         const FrameInfo& zero = Frame(font.slot, font.first_frame);
         for (int d = 0; d < 10; ++d) {
@@ -95,7 +95,9 @@ TEST(Catalogue, ImageNumberFontsHaveTenDigitsOfOneHeightCentredOnTheirY) {
             EXPECT_EQ(g.kind, FrameKind::kGlyph) << font.font << " " << d;
             EXPECT_EQ(g.h, zero.h) << font.font;
             EXPECT_EQ(g.w, zero.w) << font.font;  // tabular: numbers do not jitter
-            EXPECT_EQ(g.cy, g.h / 2) << font.font;
+            // The cool-down's font hangs lower, into the gaps it sits in (see the layout tests).
+            const int drop = font.font == 19 ? assets::zones::kTimerDrop : 0;
+            EXPECT_EQ(g.cy, g.h / 2 - drop) << font.font;
         }
     }
     // The fonts drawn with commas (coins and the score) have a comma glyph.

@@ -161,14 +161,39 @@ TEST(Layout, TimersSitBesideTheirButtonsNotOnThem) {
     }
 }
 
-TEST(Layout, TheHelpPagesZonesDoNotOverlap) {
-    for (int k = 0; k < T::HELP_PAGES; ++k) {
-        const Rect dot = z::HelpDot(k);
-        EXPECT_FALSE(dot.overlaps(z::kHelpClose));
-        if (k > 0) {
-            EXPECT_GT(dot.x, z::HelpDot(k - 1).right()) << "the title tests both bounds";
+TEST(Layout, TimersHangInTheMiddleOfTheGapsTheySitIn) {
+    const auto* image = assets::SheetBySlot(9);
+    struct Case {
+        int y;
+        int gapTop, gapBottom;
+    } cases[] = {
+        // The lobby: under the dock's top edge, over the free-coin button.
+        {z::kLobbyTimerY, z::kLobbyDockTop, image->frame(155).screenRect().y},
+        // The coin panel: under its video button, over the panel's bottom edge.
+        {z::kShopTimerY, image->frame(141).screenRect().bottom(),
+         image->frame(137).screenRect().bottom()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        for (int f : {156, 160, 165, 167}) {
+            const Rect glyph = image->frame(f).screenRectAt(0, c.y);
+            EXPECT_EQ(2 * glyph.y + glyph.h, c.gapTop + c.gapBottom) << f;
         }
     }
+}
+
+TEST(Layout, TheHelpPagesZonesDoNotOverlap) {
+    std::vector<Rect> zones = {z::kHelpClose, z::kHelpPrev, z::kHelpNext};
+    for (int k = 0; k < T::HELP_PAGES; ++k) zones.push_back(z::HelpDot(k));
+    for (size_t i = 0; i < zones.size(); ++i)
+        for (size_t j = i + 1; j < zones.size(); ++j)
+            EXPECT_FALSE(zones[i].overlaps(zones[j])) << Where(zones[i]) << Where(zones[j]);
+    // The title tests both bounds of a dot, so neighbours keep a gap.
+    for (int k = 1; k < T::HELP_PAGES; ++k) EXPECT_GT(z::HelpDot(k).x, z::HelpDot(k - 1).right());
+    // The arrows flank the dots, each a finger wide.
+    EXPECT_LT(z::kHelpPrev.right(), z::HelpDot(0).x);
+    EXPECT_GT(z::kHelpNext.x, z::HelpDot(T::HELP_PAGES - 1).right());
+    for (const Rect& arrow : {z::kHelpPrev, z::kHelpNext}) EXPECT_GE(arrow.w, 44);
 }
 
 }  // namespace

@@ -401,6 +401,64 @@ TEST_F(JniCtrlTest, SignOutResultsOpenTheirPopups) {
     }
 }
 
+// The body of popup i as its text field laid it out: the glyphs in order, mark-up gone.
+std::string PopupBody(int i) {
+    std::string text;
+    for (int k = 0; k < g_Font->listCount[i]; ++k) text += g_Font->listGlyphs[i][k]->string();
+    return text;
+}
+
+TEST_F(JniCtrlTest, SignOutPopupsSpeakThePlayersLanguage) {
+    struct Case {
+        bool korean, signedIn;
+        int result;
+        int kind;
+        const char* title;
+        const char* body;  // without its line breaks
+        const char* caption;
+    } cases[] = {
+        {true, false, 1, POPUP_SIGNED_OUT, "로그아웃", "",
+         "로그 아웃에 성공하셨습니다! \r\n\r\n게임을 다시 실행시켜 주세요"},
+        {true, false, 0, POPUP_NOTICE, "로그아웃",
+         "구글계정 로그아웃중에 문제가 발생하였습니다.잠시후 다시 시도해주세요", ""},
+        {false, true, 1, POPUP_SIGNED_OUT, "Sign out", "",
+         "You are signed out!\r\n\r\nPlease start the game again."},
+        {false, true, 0, POPUP_NOTICE, "Sign out",
+         "Signing out of Google failed.Please try again later.", ""},
+        // Nothing signs an English player in at start.
+        {false, false, 0, POPUP_NOTICE, "Sign out", "You are not signed in toGoogle Play Games.",
+         ""},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.korean ? "ko " : "en ") + (c.signedIn ? "signed in " : "") +
+                     std::to_string(c.result));
+        g_Korean = c.korean;
+        jni->signedIn = c.signedIn;
+        Native_LogOutState(c.result);
+        ASSERT_EQ(g_PopupCtrl->popupCount, 1);
+        const CPopupCtrl::Popup& p = g_PopupCtrl->popups[0];
+        EXPECT_EQ(p.kind, c.kind);
+        EXPECT_STREQ(p.title, c.title);
+        EXPECT_EQ(PopupBody(0), c.body);
+        EXPECT_STREQ(p.caption, c.caption);
+        g_PopupCtrl->Destroy();
+    }
+}
+
+TEST_F(JniCtrlTest, TheNetworkNoticeSpeaksThePlayersLanguage) {
+    struct Case {
+        bool korean;
+        const char* last;  // the second line, which the system label keeps
+    } cases[] = {{true, "아무곳이나 터치하세요!"}, {false, "Touch anywhere!"}};
+    Start();
+    for (const Case& c : cases) {
+        g_Korean = c.korean;
+        jni->DrawBox();
+        EXPECT_EQ(g_Font->systemLabel->string(), c.last);
+    }
+}
+
 TEST_F(JniCtrlTest, TheNetworkNoticeIsTwoWhiteLinesCentred) {
     Start();
     device.clearDraws();

@@ -81,6 +81,34 @@ TEST_F(HeadlessRun, TheSameScriptGivesTheSamePictures) {
     EXPECT_EQ(first, ReadAll(b));
 }
 
+TEST_F(HeadlessRun, AWheelNotchInTheScriptScrollsTheStageSelectionOneRow) {
+    const std::string script = dir + "wheel.txt";
+    std::ofstream(script) << "110 down 320 630\n111 up 320 630\n126 wheel -1\n";
+    const std::string before = dir + "before.png", after = dir + "after.png";
+    ASSERT_EQ(RunGame("--headless --lang en --screen 640x1138 --frames 131 --input " + script +
+                      " --shot 125:" + before + " --shot 130:" + after),
+              0);
+    pf::Image a, b;
+    ASSERT_TRUE(pf::LoadImageFile(before, &a));
+    ASSERT_TRUE(pf::LoadImageFile(after, &b));
+    // The cards of rows 1 to 4 now lie a row (151 pixels) higher; only their numbers tell rows
+    // apart, so inside the cards the shifted pictures are alike and the unshifted ones are not.
+    auto difference = [&](int shift) {
+        long sum = 0, n = 0;
+        for (int r = 1; r <= 4; ++r)
+            for (int c = 0; c < 5; ++c)
+                for (int y = 147 + 151 * r; y < 277 + 151 * r; ++y)
+                    for (int x = 26 + 121 * c; x < 130 + 121 * c; ++x) {
+                        const Pixel p = At(a, x, y), q = At(b, x, y - shift);
+                        sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+                        ++n;
+                    }
+        return static_cast<double>(sum) / static_cast<double>(n);
+    };
+    EXPECT_LT(difference(151), 0.05);
+    EXPECT_GT(difference(0), 1.0);
+}
+
 TEST_F(HeadlessRun, BadArgumentsAndScriptsFailWithAMessage) {
     EXPECT_NE(RunGame("--headless"), 0);
     const std::string script = dir + "bad.txt";

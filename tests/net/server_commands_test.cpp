@@ -182,6 +182,25 @@ TEST_F(CommandTest, AddPointsResults) {
     }
 }
 
+TEST_F(CommandTest, TheDailyLimitToastSpeaksThePlayersLanguage) {
+    struct Case {
+        bool korean;
+        const char* toast;
+    } cases[] = {{true, kLimitToast},
+                 {false, "Daily limit of 3000 coins reached. You cannot earn more today."}};
+    LogIn();
+    for (const Case& c : cases) {
+        g_Korean = c.korean;
+        toasts.clear();
+        http->InitPacket();
+        http->SendAddPoint(25, "stage;2;");
+        transport->Reply(R"({"result":"3","game_money":"145"})");
+        Frame();
+        Frame();
+        EXPECT_EQ(toasts, std::vector<std::string>{c.toast});
+    }
+}
+
 TEST_F(CommandTest, TheDailyLimitQueuesOneCoinCheckBehindTheCurrentRecord) {
     LogIn();
     g_Coin = 3100;

@@ -126,17 +126,23 @@ inline pf::Color3B PictureColor(const std::string& name) {
     return {static_cast<uint8_t>(40 * page), static_cast<uint8_t>(korean ? 200 : 100), 77};
 }
 
+// A stand-in sheet's frames: frame i cut at x = i, placed where ImageFrames or Ui2Frames say.
+inline std::vector<sheettest::FrameEntry> StandInFrames(const SheetName& s) {
+    std::vector<sheettest::FrameEntry> frames;
+    for (int i = 0; i < s.frames; ++i) frames.push_back({i, 0, 8, 8, 4, 4});
+    const std::vector<Placed>* placed = s.slot == 9    ? &ImageFrames()
+                                        : s.slot == 10 ? &Ui2Frames()
+                                                       : nullptr;
+    if (placed) {
+        for (const Placed& p : *placed)
+            frames[p.frame] = {p.frame, 0, p.w, p.h, p.refX - p.x, p.refY - p.y};
+    }
+    return frames;
+}
+
 inline void WriteResources(const std::string& folder) {
     for (const SheetName& s : SheetNames()) {
-        std::vector<sheettest::FrameEntry> frames;
-        for (int i = 0; i < s.frames; ++i) frames.push_back({i, 0, 8, 8, 4, 4});
-        const std::vector<Placed>* placed = s.slot == 9    ? &ImageFrames()
-                                            : s.slot == 10 ? &Ui2Frames()
-                                                           : nullptr;
-        if (placed) {
-            for (const Placed& p : *placed)
-                frames[p.frame] = {p.frame, 0, p.w, p.h, p.refX - p.x, p.refY - p.y};
-        }
+        const std::vector<sheettest::FrameEntry> frames = StandInFrames(s);
         // The two text sheets differ in colour.
         const uint8_t red = std::string(s.name) == "txt_k" ? 255 : 120;
         ASSERT_TRUE(sheettest::WritePicture(folder + s.name + ".png", kAtlasW, kAtlasH, red));

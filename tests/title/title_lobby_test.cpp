@@ -3,6 +3,8 @@
 // share, sign-out, the free-coin video with its five-minute cool-down, and the popup kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "bridge/native_callbacks.h"
+#include "catalogue.h"
 #include "platform/director.h"
 #include "title/title_env.h"
 
@@ -86,9 +89,10 @@ TEST_F(LobbyTest, TheLobbyDrawsInItsOrder) {
     std::vector<std::pair<int, int>> lobby;
     for (const auto& p : Pictures())
         if (p.first != 15 || p.second == 0) lobby.push_back(p);  // blocks left out
-    const std::vector<std::pair<int, int>> expected = {{14, 0},  {15, 0},  {9, 85}, {9, 86},
-                                                       {9, 88},  {9, 90},  {9, 91}, {9, 89},
-                                                       {9, 168}, {9, 169}, {9, 155}};
+    // The sign-out button carries its word (17, 16) over its picture.
+    const std::vector<std::pair<int, int>> expected = {{14, 0},  {15, 0},  {9, 85},  {9, 86},
+                                                       {9, 88},  {9, 90},  {9, 91},  {9, 89},
+                                                       {9, 168}, {9, 169}, {17, 16}, {9, 155}};
     EXPECT_EQ(lobby, expected);
     // The blocks lie between the background and the logo.
     const std::vector<std::pair<int, int>> all = Pictures();
@@ -361,6 +365,61 @@ TEST_F(FreeCoinTest, KoreanPhonesReportTheRewardToTheServerWithTheStage) {
     EXPECT_EQ(g_HttpCtrl->heldAmount, 10);
     EXPECT_STREQ(g_HttpCtrl->heldNote, "stage;37;");
     EXPECT_TRUE(SaveFile().empty());
+}
+
+// The lobby with the cool-down's glyphs, its colon, the free-coin button and the dock as the
+// asset catalogue makes them, so that the record device shows where the timer really lands.
+class LobbyTimerTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        const SheetName image = SheetNames()[1];
+        ASSERT_EQ(image.slot, 9);
+        std::vector<sheettest::FrameEntry> frames = StandInFrames(image);
+        for (int i = 155; i <= 168; ++i) {
+            const assets::FrameInfo& f = assets::SheetBySlot(9)->frame(i);
+            frames[i] = {i, 0, f.w, f.h, f.cx, f.cy};
+        }
+        ASSERT_TRUE(sheettest::WriteBytes(folder + "image.ani", sheettest::Description(frames)));
+    }
+    // The logical rectangle that the last frame's timer glyphs and colon covered.
+    assets::Rect TimerBounds() const {
+        const pf::TextureId sheet = g_Grp->slots[9].batch->texture()->id();
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (const pf::RecordedDraw& d : device.draws()) {
+            if (d.kind != pf::RecordedDraw::kQuad || d.texture != sheet) continue;
+            float u = d.vertices[0].u;
+            for (const pf::Vertex& v : d.vertices) u = std::min(u, v.u);
+            const int index = static_cast<int>(std::lround(u * kAtlasW));
+            if (index < 156 || index > 167) continue;
+            const pf::Rect r = d.bounds();
+            left = std::min(left, r.x);
+            right = std::max(right, r.x + r.w);
+            top = std::min(top, LOGICAL_HEIGHT - (r.y + r.h));
+            bottom = std::max(bottom, LOGICAL_HEIGHT - r.y);
+        }
+        return {static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
+                static_cast<int>(std::lround(right - left)),
+                static_cast<int>(std::lround(bottom - top))};
+    }
+};
+
+TEST_F(LobbyTimerTest, TheCoolDownIsCentredOverTheFreeCoinButtonInTheDocksGap) {
+    StartTitle("en");
+    const assets::Rect button = assets::SheetBySlot(9)->frame(155).screenRect();
+    for (long long ms : {297000LL, 9000LL, 60000LL}) {
+        SCOPED_TRACE(ms);
+        g_FreeAdTimer = ms;
+        RunFrame();
+        const assets::Rect timer = TimerBounds();
+        ASSERT_GT(timer.w, 0);
+        // Two digits either side of the colon, centred on the button.
+        EXPECT_NEAR(timer.x + timer.w / 2.0, button.x + button.w / 2.0, 1.0);
+        // Halfway between the dock's top edge and the button, clear of both.
+        EXPECT_NEAR(timer.y + timer.h / 2.0, (assets::zones::kLobbyDockTop + button.y) / 2.0, 1.0);
+        EXPECT_GE(timer.y, assets::zones::kLobbyDockTop + 4);
+        EXPECT_LE(timer.bottom(), button.y - 4);
+    }
 }
 
 }  // namespace

@@ -211,6 +211,32 @@ TEST_F(PanelsTest, TheDotsPickAPageAndTheCloseZoneClosesWithItsBoundsIncluded) {
     }
 }
 
+TEST_F(PanelsTest, TheArrowsTurnThePageBackAndOnAsASwipeDoes) {
+    Tap(kHelp.x, kHelp.y);
+    struct Case {
+        int x, y;
+        int page;  // afterwards
+    } cases[] = {
+        {236, 950, 4}, {212, 908, 3}, {260, 993, 2},                 // back, bounds included
+        {404, 950, 3}, {380, 908, 4}, {428, 993, 1},                 // on, round from 4 to 1
+        {211, 950, 1}, {261, 950, 1}, {379, 950, 1}, {429, 950, 1},  // beside them
+        {236, 907, 1}, {404, 994, 1},                                // above, below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        Down(c.x, c.y);
+        Up(c.x, c.y);
+        RunFrame();
+        EXPECT_EQ(Page(), c.page);
+        EXPECT_TRUE(Title().helpOpen);
+    }
+    // A press on an arrow starts no swipe: dragging off it turns nothing more.
+    Down(404, 950);
+    Move(300, 950);
+    Up(300, 950);
+    EXPECT_EQ(Page(), 2);
+}
+
 TEST_F(PanelsTest, HelpDrawsItsPictureOverTheDarkenedLobbyInTheLanguage) {
     Tap(kHelp.x, kHelp.y);
     RunFrame();

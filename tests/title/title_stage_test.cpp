@@ -131,6 +131,42 @@ TEST_F(StageSelectTest, ADragScrollsTheGridAndTapsFollowIt) {
     EXPECT_TRUE(Started(21));
 }
 
+TEST_F(StageSelectTest, AWheelNotchScrollsTheGridOneRowAndTapsFollowIt) {
+    StartTitle("en");
+    Open(37);
+    ASSERT_EQ(Scroll(), -980);
+    RunFrame();
+    ASSERT_EQ(BlitsOf(9, 104).size(), 1u);
+    const int before = BlitsOf(9, 104)[0].y;
+    // Turned towards the player: the next row comes up.
+    frame->onMouseWheel(-1);
+    RunFrame();
+    EXPECT_EQ(Scroll(), -980 - 151);
+    ASSERT_EQ(BlitsOf(9, 104).size(), 1u);
+    EXPECT_EQ(BlitsOf(9, 104)[0].y, before - 151);
+    const Spot stage = Cell(37);
+    Press(stage, stage);
+    EXPECT_TRUE(Started(38));
+    NextState = -1;
+    g_SelectStage = 0;
+    // Away from the player it goes back, and no further than the first row.
+    frame->onMouseWheel(1);
+    EXPECT_EQ(Scroll(), -980);
+    frame->onMouseWheel(9);
+    EXPECT_EQ(Scroll(), 0);
+    // A popup takes the wheel as it takes touches.
+    g_PopupCtrl->Create(POPUP_NOTICE, "", "", "", CPopupCtrl::LAYOUT_ONE_BUTTON, 320, 569, 480, 200,
+                        255, 255, 255, 24, 0);
+    frame->onMouseWheel(-1);
+    EXPECT_EQ(Scroll(), 0);
+    g_PopupCtrl->Destroy();
+    // Closed, the selection keeps its place whatever the wheel does.
+    g_Proc->SendMess(MESS_CONTROL, CTitle::ID_SELECT_CLOSE, 2, 0);
+    frame->onMouseWheel(-3);
+    EXPECT_FALSE(Title().stageSelectOpen);
+    EXPECT_EQ(Controls().GetSlotIndex(CTitle::ID_SELECT_SLING), -1);
+}
+
 TEST_F(StageSelectTest, TouchesOutsideThePanelStartNothing) {
     StartTitle("en");
     Open(37);

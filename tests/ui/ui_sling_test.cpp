@@ -174,4 +174,45 @@ TEST_F(SlingTest, TheTouchIdFamilyReachesASlingOnlyThroughTouchMinus1) {
     EXPECT_EQ(Pos(), -50);
 }
 
+TEST_F(SlingTest, AScrollMovesItsAxisInsideTheRangeAndStopsAFling) {
+    struct Case {
+        float from, delta, to;
+    } cases[] = {
+        {-500, 151, -349},    {-500, -151, -651}, {-100, 151, 0},  // no further than the start
+        {-8100, -151, -8165},                                      // nor the far end
+        {12, -1, 0},          {-8177, 1, -8165},                   // back inside from the edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        ui->SetSlingPos(kSling, 1, static_cast<int>(c.from));
+        ui->ScrollSling(kSling, c.delta);
+        EXPECT_EQ(Pos(), c.to);
+        EXPECT_EQ(ui->GetSlingPos(kSling, 0), 0) << "the other axis stays";
+    }
+    // A running fling stops where the scroll puts it.
+    ui->SetSlingPos(kSling, 1, -2000);
+    Flick({500, 490, 487}, 0);
+    Frames(1);
+    ui->ScrollSling(kSling, 151);
+    const float after = Pos();
+    EXPECT_EQ(Frames(3), (std::vector<float>{after, after, after}));
+}
+
+TEST_F(SlingTest, AScrollLeavesAHeldHiddenOrDisabledSlingAlone) {
+    ui->SetSlingPos(kSling, 1, -500);
+    ASSERT_EQ(ui->TouchIn(320, 500), 1);
+    ui->ScrollSling(kSling, 151);
+    EXPECT_EQ(Pos(), -500);
+    ui->TouchOut(320, 500);
+    ui->SetShow(kSling, 0);
+    ui->ScrollSling(kSling, 151);
+    EXPECT_EQ(Pos(), -500);
+    ui->SetShow(kSling, 1);
+    ui->SetEnable(kSling, 0);
+    ui->ScrollSling(kSling, 151);
+    EXPECT_EQ(Pos(), -500);
+    ui->ScrollSling(kSling + 1, 151);  // no such sling
+    EXPECT_EQ(Pos(), -500);
+}
+
 }  // namespace

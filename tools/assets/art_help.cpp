@@ -1,5 +1,5 @@
 // The four help pages in each language: a white card over the dimmed lobby with the close mark
-// and the page dots exactly on the touch zones the title screen tests.
+// the page dots and the arrows exactly on the touch zones the title screen tests.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -61,10 +61,10 @@ void Frame(Ctx& c, int page, const std::string& title) {
         SetColor(cr, k == page ? look::kViolet.bottom : Hex(0xD3D8E5));
         cairo_fill(cr);
     }
-    // Swipe hint arrows either side of the dots.
-    DrawIcon(cr, Icon::kBack, 236, dy, 18, Hex(0xC0C6D6));
+    // The arrows on their zones, at the dots' height.
+    DrawIcon(cr, Icon::kBack, z::kHelpPrev.x + z::kHelpPrev.w / 2.0, dy, 18, Hex(0xC0C6D6));
     cairo_save(cr);
-    cairo_translate(cr, 404, dy);
+    cairo_translate(cr, z::kHelpNext.x + z::kHelpNext.w / 2.0, dy);
     cairo_scale(cr, -1, 1);
     DrawIcon(cr, Icon::kBack, 0, 0, 18, Hex(0xC0C6D6));
     cairo_restore(cr);

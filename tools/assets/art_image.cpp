@@ -498,16 +498,18 @@ void PaintImageFrame(Ctx& c, const FrameInfo& f) {
         }
         case 168: {
             SoftShadow(
-                cr, c.w, c.h, [&](cairo_t* g) { RoundRect(g, 12, 912, 616, 260, 40); }, 0, -4, 16,
-                Color{0.05, 0.05, 0.2, 0.25});
-            RoundRect(cr, 12, 912, 616, 260, 40);
+                cr, c.w, c.h,
+                [&](cairo_t* g) { RoundRect(g, 12, zones::kLobbyDockTop, 616, 260, 40); }, 0, -4,
+                16, Color{0.05, 0.05, 0.2, 0.25});
+            RoundRect(cr, 12, zones::kLobbyDockTop, 616, 260, 40);
             SetColor(cr, Hex(0xFFFFFF, 0.9));
             cairo_fill(cr);
             break;
         }
         case 169:
+            // The word under the icon is the text sheet's label (frame 16).
             RaisedButton(c, r, look::kWhite, 26, 5);
-            DrawIcon(cr, Icon::kSignOut, r.x + r.w / 2.0, r.y + r.h / 2.0 - 3, 40, pal::kInkSoft);
+            DrawIcon(cr, Icon::kSignOut, r.x + r.w / 2.0, r.y + 32, 32, pal::kInkSoft);
             break;
         default:
             break;

@@ -134,6 +134,13 @@ void PaintTextFrame(Ctx& c, const FrameInfo& f) {
             DrawText(c.cr, text, 320, 560, body);
             break;
         }
+        case 16: {
+            TextStyle t;
+            t.size = 20;
+            t.fill = pal::kInkSoft;
+            Fit(c, Pick(c, {"로그아웃", "Sign out"}), r.x + 14, r.y + 55, r.w - 28, 26, t);
+            break;
+        }
         case 19:
             Fit(c, Pick(c, {"무료 코인 받기", "Free Coins"}), r.x + 116, r.y + 16, 250, 42,
                 WhiteOnButton(30));

@@ -53,18 +53,20 @@ public:
     // comma offset `commaDrop` is added.
     // `withComma` false when the comma's index belongs to another frame (the font never draws
     // commas).
+    // Digits centred on the y they are drawn at, or `lowered` pixels below it.
     SheetBuilder& digits(int first, const char* family, int w, int h, int commaW, int commaH,
-                         int commaDrop, const char* purpose, bool withComma = true) {
+                         int commaDrop, const char* purpose, bool withComma = true,
+                         int lowered = 0) {
         for (int d = 0; d < 10; ++d) {
             const std::string name = std::string(family) + "_" + std::to_string(d);
-            free(first + d, name.c_str(), FrameKind::kGlyph, w, h, 0, h / 2, purpose);
+            free(first + d, name.c_str(), FrameKind::kGlyph, w, h, 0, h / 2 - lowered, purpose);
         }
         if (!withComma) return *this;
         // Comma top a little above the digits' baseline, at y + h/2 - h/4.
         const int commaTop = h / 2 - h / 4;
         const std::string comma = std::string(family) + "_comma";
-        free(first + 10, comma.c_str(), FrameKind::kGlyph, commaW, commaH, 0, commaDrop - commaTop,
-             purpose);
+        free(first + 10, comma.c_str(), FrameKind::kGlyph, commaW, commaH, 0,
+             commaDrop - commaTop - lowered, purpose);
         return *this;
     }
     SheetInfo build(int count) {
@@ -105,6 +107,7 @@ constexpr Rect kSpeed{344, 944, 184, 116};
 constexpr Rect kContinueCoins{84, 560, 226, 130};
 constexpr Rect kContinueAd{330, 560, 226, 130};
 constexpr Rect kShopAd{130, 660, 380, 120};
+constexpr Rect kSignOut{40, 952, 140, 96};
 // A stage card drawn at the first cell's point covers that cell's touch zone.
 constexpr Rect kStageCell = zones::StageCellTouch(0, 0, 0);
 constexpr Rect kClearHome{92, 770, 104, 104};
@@ -208,10 +211,12 @@ SheetInfo MakeImage() {
         .at(153, "popup_ok", B, {250, 640, 140, 92}, "popup: confirm (control 9000 + i)")
         .at(154, "btn_extra_balls_free", B, kItemBalls, "game: extra balls for a video (44)")
         .at(155, "lobby_free_coins", B, {300, 948, 260, 104}, "lobby: free coins (control 12)");
-    s.digits(156, "digit_timer", 15, 24, 6, 8, 0, "image-number font 19: cool-down timer");
-    s.free(167, "timer_colon", P, 8, 24, 4, 12, "colon between the timer's minutes and seconds")
+    s.digits(156, "digit_timer", 15, 24, 6, 8, 0, "image-number font 19: cool-down timer", true,
+             zones::kTimerDrop);
+    s.free(167, "timer_colon", P, 8, 24, 4, 12 - zones::kTimerDrop,
+           "colon between the timer's minutes and seconds")
         .at(168, "lobby_dock", P, {0, 896, 640, 242}, "lobby: dock behind sign-out and free coins")
-        .at(169, "lobby_signout", B, {40, 952, 140, 96}, "lobby: sign out (control 60)");
+        .at(169, "lobby_signout", B, kSignOut, "lobby: sign out (control 60)");
     return s.build(170);
 }
 
@@ -326,6 +331,7 @@ SheetInfo MakeText() {
         .at(13, "lbl_grid_locked", L, kStageCell, "stage grid: locked")
         .at(14, "txt_select_title", P, {120, 30, 400, 90}, "stage selection: title")
         .at(15, "txt_shop", P, {60, 190, 520, 460}, "coin panel: title and explanation")
+        .at(16, "lbl_signout", L, kSignOut, "label of the lobby's sign-out button")
         .at(19, "lbl_shop_ad", L, kShopAd, "label of the coin panel's video button")
         .at(20, "txt_exit", P, {90, 590, 460, 160}, "exit confirmation: the question", kRefX, 769)
         .at(21, "lbl_continue_ad", L, kContinueAd, "label of the continue after a video");
@@ -456,6 +462,7 @@ const std::vector<ScreenLayout>& Screens() {
                       {9, 89, C, M, 0},
                       {9, 168, C, M},
                       {9, 169, C, M, 60},
+                      {17, 16, C, M},
                       {9, 155, C, M, 12},
                       {9, 167, zones::kLobbyColonX, zones::kLobbyTimerY}}});
         v.push_back(

@@ -140,6 +140,12 @@ constexpr Rect HelpDot(int k) {
     return {TitleZones::HELP_DOT_LEFT[k], TitleZones::HELP_DOT_TOP, TitleZones::HELP_DOT_WIDTH,
             TitleZones::HELP_DOT_BOTTOM - TitleZones::HELP_DOT_TOP};
 }
+constexpr Rect HelpArrow(int left) {
+    return {left, TitleZones::HELP_ARROW_TOP, TitleZones::HELP_ARROW_WIDTH,
+            TitleZones::HELP_ARROW_BOTTOM - TitleZones::HELP_ARROW_TOP};
+}
+constexpr Rect kHelpPrev = HelpArrow(TitleZones::HELP_PREV_LEFT);
+constexpr Rect kHelpNext = HelpArrow(TitleZones::HELP_NEXT_LEFT);
 constexpr Rect StageCellTouch(int c, int r, int p) {
     return {TitleZones::CellTouchLeft(c), TitleZones::CellTouchTop(r, p), TitleZones::CELL_TOUCH_W,
             TitleZones::CELL_TOUCH_H};
@@ -155,6 +161,10 @@ constexpr int kStageNumX = 315, kPauseStageY = 497, kClearStageY = 497, kOverSta
 constexpr int kRewardX = 320, kRewardY = 705;
 constexpr int kLobbyTimerY = 924, kLobbyColonX = 430;
 constexpr int kShopTimerY = 814, kShopColonX = 410;
+// The cool-down's glyphs hang this far below its y: the middle of the lobby's gap between the
+// dock's top edge and the free-coin button, and of the coin panel's below its video button.
+constexpr int kTimerDrop = 6;
+constexpr int kLobbyDockTop = 912;
 constexpr int kPopupTitleX = 110, kPopupTitleBaseline = 469, kPopupBodyBaseline = 549;
 // Score bar fill: up to 200 x 9 from its top-left corner.
 constexpr int kScoreBarW = 200, kScoreBarH = 9;

@@ -172,15 +172,18 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, const C
             break;
         }
         case Icon::kSignOut: {
-            cairo_move_to(cr, cx + s * 0.05, cy - s * 0.8);
-            cairo_line_to(cr, cx - s * 0.7, cy - s * 0.8);
-            cairo_line_to(cr, cx - s * 0.7, cy + s * 0.8);
-            cairo_line_to(cr, cx + s * 0.05, cy + s * 0.8);
-            Stroke(cr, lw * 0.85, color);
-            cairo_move_to(cr, cx - s * 0.25, cy);
-            cairo_line_to(cr, cx + s * 0.8, cy);
-            Arrowhead(cr, cx + s * 0.82, cy, 0, s * 0.42);
-            Stroke(cr, lw * 0.85, color);
+            // The player, and an arrow leaving them: the account signs out, the game stays.
+            Circle(cr, cx - s * 0.38, cy - s * 0.42, s * 0.3);
+            cairo_fill(cr);
+            cairo_move_to(cr, cx - s * 0.98, cy + s * 0.86);
+            cairo_curve_to(cr, cx - s * 0.98, cy - s * 0.02, cx + s * 0.22, cy - s * 0.02,
+                           cx + s * 0.22, cy + s * 0.86);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            cairo_move_to(cr, cx + s * 0.1, cy + s * 0.02);
+            cairo_line_to(cr, cx + s * 0.86, cy + s * 0.02);
+            Arrowhead(cr, cx + s * 0.9, cy + s * 0.02, 0, s * 0.4);
+            Stroke(cr, lw * 0.9, color);
             break;
         }
         case Icon::kPlus:

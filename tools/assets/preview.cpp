@@ -220,6 +220,7 @@ void Lobby(Painter& p) {
     for (int f : {86, 88, 90, 91, 89}) p.blt(9, f, 320, 569);
     p.blt(9, 168, 320, 569);
     p.blt(9, 169, 320, 569);
+    p.blt(17, 16, 320, 569);
     p.blt(9, 155, 320, 569);
     p.number(19, 4, 425, z::kLobbyTimerY, 2, 2);
     p.number(19, 59, 435, z::kLobbyTimerY, 0, 2);

@@ -107,6 +107,10 @@ bool HostOverlay::touchEnded(Vec2 point) {
     return screen_->touchEnded(point, Director::get().visibleSize());
 }
 
+bool HostOverlay::modal() const {
+    return screen_->modal();
+}
+
 void HostOverlay::SetText(LabelTTF* label, const std::string& text) {
     if (label->string() != text) label->setString(text);
 }

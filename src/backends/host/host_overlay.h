@@ -20,6 +20,8 @@ public:
     bool touchBegan(Vec2 point);
     bool touchMoved(Vec2 point);
     bool touchEnded(Vec2 point);
+    // An interstitial or a dialog shows: nothing beneath takes input.
+    bool modal() const;
 
 protected:
     explicit HostOverlay(HostScreen* screen);

@@ -224,6 +224,14 @@ void SdlWindow::handle(const SDL_Event& event, Handler& handler) {
                  windowToPixels(event.button.x, event.button.y));
             break;
 
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            const int steps =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            if (steps != 0) handler.mouseWheel(steps);
+            break;
+        }
+
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

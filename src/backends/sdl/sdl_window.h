@@ -32,6 +32,9 @@ public:
         virtual void touchesBegan(const Touches& touches) { (void)touches; }
         virtual void touchesMoved(const Touches& touches) { (void)touches; }
         virtual void touchesEnded(const Touches& touches) { (void)touches; }
+        // Wheel notches, positive turned away from the player, whatever the system's
+        // "natural scrolling" setting.
+        virtual void mouseWheel(int steps) { (void)steps; }
         // Escape, Backspace or the AC Back key.
         virtual void keyBack() {}
         // Minimised (or hidden) and restored again; touches held are ended first.
