@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         fputs(SimUsageText(), stdout);
         return 0;
     }
+    if (const int code = CheckSimResources(options)) return code;
     Simulator sim;
     if (!sim.Start(options, &error)) {
         fprintf(stderr, "tamble-sim: %s\n", error.c_str());

@@ -14,6 +14,8 @@
 #include "platform/file_utils.h"
 #include "shell/globals.h"
 #include "shell/process.h"
+#include "shell/resource_check.h"
+#include "shell/resource_folder.h"
 #include "sound/sound.h"
 #include "util/util.h"
 
@@ -27,15 +29,6 @@ constexpr int kSpeedButton = 49;
 constexpr int kRecallButton = 48;
 
 pf::SilentAudio silentAudio;  // outlives the sound bank, which keeps using it to the end
-
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "./";
-    path[n] = '\0';
-    const std::string full(path);
-    return full.substr(0, full.rfind('/') + 1);
-}
 
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
@@ -52,6 +45,16 @@ void AppendNumber(std::string* out, double v) {
 
 }  // namespace
 
+std::string SimResourceFolder(const SimOptions& options) {
+    return options.resourceDir.empty() ? DefaultResourceFolder() : options.resourceDir;
+}
+
+int CheckSimResources(const SimOptions& options) {
+    if (!options.mapFile.empty()) return 0;
+    const std::string folder = SimResourceFolder(options);
+    return ReportResourceFault("tamble-sim", folder, FindStageMapFault(folder, options.stage));
+}
+
 Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
@@ -64,9 +67,7 @@ bool Simulator::Start(const SimOptions& options, std::string* error) {
     pf::FileUtils& files = pf::FileUtils::get();
     std::string mapPath;
     if (options.mapFile.empty()) {
-        const std::string res =
-            options.resourceDir.empty() ? ProgramFolder() + "../res" : options.resourceDir;
-        files.setResourceRoot(res);
+        files.setResourceRoot(SimResourceFolder(options));
         mapPath = files.fullPathForFilename("map/" + std::to_string(options.stage) + ".map");
     } else {
         mapPath = Absolute(options.mapFile);

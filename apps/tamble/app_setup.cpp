@@ -22,6 +22,7 @@
 #include "platform/log.h"
 #include "server/server.h"
 #include "server/server_log.h"
+#include "shell/resource_folder.h"
 
 namespace {
 
@@ -127,13 +128,15 @@ std::string ProgramFolder() {
     return full.substr(0, full.rfind('/') + 1);
 }
 
+std::string ResourceFolder(const AppOptions& options) {
+    if (!options.resourceDir.empty()) return options.resourceDir;
+    const char* env = getenv("TAMBLE_RES");
+    return env && *env ? env : DefaultResourceFolder();
+}
+
 bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, std::string* error) {
     pf::FileUtils& files = pf::FileUtils::get();
-    std::string res = options.resourceDir;
-    if (res.empty()) {
-        const char* env = getenv("TAMBLE_RES");
-        res = env && *env ? env : ProgramFolder() + "../res";
-    }
+    const std::string res = ResourceFolder(options);
     if (!IsFolder(res)) {
         *error = "no resource folder at " + res + " (build the assets, or pass --res DIR)";
         return false;

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "app_setup.h"
 #include "headless.h"
 #include "options.h"
 #include "platform/log.h"
+#include "shell/resource_check.h"
 #include "window.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +23,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.logPath.empty()) pf::SetLogFile(options.logPath);
+    if (const int code = CheckResourceFolder("tamble", ResourceFolder(options))) return code;
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }

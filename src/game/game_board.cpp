@@ -10,6 +10,7 @@
 #include "platform/log.h"
 #include "save/data_file.h"
 #include "shell/globals.h"
+#include "shell/resource_list.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void CGame::LoadMap(int stage) {
     if (mapPath[0] != '\0') {
         snprintf(name, sizeof name, "%s", mapPath);
     } else {
-        snprintf(name, sizeof name, "map/%d.map", stage);
+        snprintf(name, sizeof name, resources::kMapFormat, stage);
     }
     LoadMapFile(name);
 }

@@ -9,6 +9,7 @@
 #include "render/graphics.h"
 #include "save/data_file.h"
 #include "shell/globals.h"
+#include "shell/resource_list.h"
 
 Graphics::Graphics()
     : colorProgram(nullptr),
@@ -40,7 +41,7 @@ Graphics::Graphics()
     // so that grey and negative draw at full strength from the first one.
     colorUniforms.Reset(colorProgram);
     if (colorProgram) colorProgram->setUniform(colorUniforms.alphaKey, 0.0f);
-    eyeSprite = pf::Sprite::create("born.png");
+    eyeSprite = pf::Sprite::create(std::string(resources::kCameraEyePicture) + ".png");
     if (eyeSprite) eyeSprite->retain();
     const pf::CameraEye eye = eyeSprite ? eyeSprite->eye() : pf::Sprite::DefaultEye();
     eyeX = eye.x;

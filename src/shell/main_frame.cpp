@@ -10,6 +10,7 @@
 #include "save/file_manager.h"
 #include "shell/globals.h"
 #include "shell/logo.h"
+#include "shell/resource_list.h"
 #include "sound/sound.h"
 #include "text/font.h"
 #include "title/title.h"
@@ -70,8 +71,8 @@ void MainFrame::Initialize() {
     for (const NumberFontStart& n : kNumberFonts)
         g_Grp->CreateNumber(n.font, 9, n.firstFrame, -1, -1, -1);
 
-    g_Image[4] = g_Grp->LoadImage("logo");
-    g_Grp->LoadSprite(6, "loading");
+    g_Image[4] = g_Grp->LoadImage(resources::kLogoPicture);
+    g_Grp->LoadSprite(resources::kLoadingSheet.slot, resources::kLoadingSheet.name);
 
     // The boot process starts in its constructed state; its Init is not called.
     g_Proc = new CLogo();

@@ -6,13 +6,14 @@
 
 #include "render/graphics.h"
 #include "shell/globals.h"
+#include "shell/resource_list.h"
 #include "text/font.h"
 #include "title/title.h"
 #include "ui/ui_ctrl.h"
 
 namespace {
 
-constexpr int kPages = 4;
+constexpr int kPages = resources::kHelpPages;
 // The close mark and the page dots on the pictures; bounds included.
 constexpr int kCloseLeft = 532, kCloseRight = 580, kCloseTop = 42, kCloseBottom = 91;
 constexpr int kDotTop = 908, kDotBottom = 993;
@@ -30,7 +31,7 @@ void CTitle::CreateHelp() {
 void CTitle::SetHelpPage(int page) {
     helpPage = page;
     char name[32];
-    snprintf(name, sizeof name, "help%d_%c", page + 1, g_Korean ? 'k' : 'e');
+    resources::HelpPageName(page, g_Korean, name, sizeof name);
     g_Grp->UnloadImage(g_Image[HELP_IMAGE]);
     g_Image[HELP_IMAGE] = g_Grp->LoadImage(name);
 }
