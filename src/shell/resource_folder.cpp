@@ -25,7 +25,7 @@ std::string DefaultResourceFolder() {
     const std::string program = ProgramFolder();
     const std::string build = program + "../res";
     if (IsFolder(build)) return build;
-    const std::string installed = program + "../share/vorel-tamble/res";
+    const std::string installed = program + "../" TAMBLE_INSTALL_RES_DIR;
     // Neither: name the build tree's folder, the one a developer would make.
     return IsFolder(installed) ? installed : build;
 }
