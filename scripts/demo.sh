@@ -9,4 +9,4 @@ tour="$(dirname "$0")/../demo/title_tour_en.txt"
 mkdir -p "$out"
 "$game" --headless --lang en --frames 381 --input "$tour" \
   --shot 40:"$out"/demo-boot.png --shot 106:"$out"/demo-lobby.png --shot 140:"$out"/demo-help.png \
-  --shot 200:"$out"/demo-panel.png --shot 380:"$out"/demo-end.png "$@"
+  --shot 195:"$out"/demo-panel.png --shot 380:"$out"/demo-end.png "$@"

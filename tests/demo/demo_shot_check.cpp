@@ -105,6 +105,13 @@ int main(int argc, char** argv) {
     Expect(card.r > 180 && card.g < 150 && card.b < 100, "demo-end.png",
            "no orange advertisement card", card);
 
+    const Rgb page = Mean(shots[2], 0.6, 0.12, 0.9, 0.7);
+    Expect(page.r > 200 && page.g > 200 && page.b > 200, "demo-help.png", "no white help page",
+           page);
+    const Rgb header = Mean(shots[3], 0.3, 0.17, 0.4, 0.2);
+    Expect(header.r > 200 && header.g > 140 && header.b < 120, "demo-panel.png",
+           "no gold header of the coin panel", header);
+
     // The help page and the coin panel are other pictures than the lobby under them.
     for (int i : {2, 3}) {
         const Rgb a = Mean(shots[i], 0.2, 0.3, 0.8, 0.7), b = Mean(lobby, 0.2, 0.3, 0.8, 0.7);
