@@ -119,15 +119,6 @@ bool SetUpGameServer(const AppOptions& options, const std::string& writable, boo
 
 }  // namespace
 
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "./";
-    path[n] = '\0';
-    std::string full(path);
-    return full.substr(0, full.rfind('/') + 1);
-}
-
 std::string ResourceFolder(const AppOptions& options) {
     if (!options.resourceDir.empty()) return options.resourceDir;
     const char* env = getenv("TAMBLE_RES");

@@ -37,5 +37,3 @@ void RunPendingCallbacks();
 // Touches in engine points: the host's overlay first, the game's layer for the rest.
 void DispatchTouches(AppContext& context, pf::Director::TouchPhase phase,
                      const std::vector<pf::Touch>& touches);
-// The folder of the running program, ending with '/'.
-std::string ProgramFolder();
