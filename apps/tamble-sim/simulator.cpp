@@ -16,6 +16,7 @@
 #include "shell/process.h"
 #include "shell/resource_check.h"
 #include "shell/resource_folder.h"
+#include "shell/resource_list.h"
 #include "sound/sound.h"
 #include "util/util.h"
 
@@ -68,7 +69,9 @@ bool Simulator::Start(const SimOptions& options, std::string* error) {
     std::string mapPath;
     if (options.mapFile.empty()) {
         files.setResourceRoot(SimResourceFolder(options));
-        mapPath = files.fullPathForFilename("map/" + std::to_string(options.stage) + ".map");
+        char relative[32];
+        snprintf(relative, sizeof relative, resources::kMapFormat, options.stage);
+        mapPath = files.fullPathForFilename(relative);
     } else {
         mapPath = Absolute(options.mapFile);
         if (mapPath.size() >= CGame::MAP_PATH_LEN) {
