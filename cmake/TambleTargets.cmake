@@ -54,3 +54,11 @@ function(tamble_layer name)
   endif()
   set_target_properties(${name} PROPERTIES TAMBLE_LAYERED ON)
 endfunction()
+
+# tamble_needs_assets(target): building the program brings the resource folder up to date
+# first, so that no build of a program leaves it reading a stale or empty folder.
+function(tamble_needs_assets target)
+  if(TARGET tamble_assets_res)
+    add_dependencies(${target} tamble_assets_res)
+  endif()
+endfunction()

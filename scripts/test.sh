@@ -12,6 +12,26 @@ for preset in default asan; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = default ]; then
+    check=$PWD/build/default/tests/demo/demo_shot_check
+    scratch=$(mktemp -d)
+    # The README's first command as a newcomer meets it: a copy of the sources with no build
+    # and no display. Its demo must show the title, not black pictures.
+    echo "== first run: scripts/play.sh on a fresh copy of the sources, without a display"
+    git ls-files -z --cached --others --exclude-standard |
+      tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -xf - -C "$scratch"
+    (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY scripts/play.sh >play.log 2>&1) ||
+      { tail -n 40 "$scratch/play.log"; exit 1; }
+    "$check" "$scratch/out"
+    # The package as a player gets it: unpacked into an empty folder, it plays the same demo.
+    echo "== package: the .deb, unpacked into an empty folder, plays the demo"
+    cpack --config build/default/CPackConfig.cmake -B "$scratch/pkg" >/dev/null
+    dpkg-deb -x "$scratch"/pkg/vorel-tamble_*.deb "$scratch/unpacked"
+    scripts/demo.sh "$scratch/unpacked/usr/bin/tamble" "$scratch/deb-out" >"$scratch/deb.log" 2>&1 ||
+      { tail -n 20 "$scratch/deb.log"; exit 1; }
+    "$check" "$scratch/deb-out"
+    rm -rf "$scratch"
+  fi
 done
 
 # FUZZ_SECONDS=0 leaves the fuzzers out.

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     pf::SetLogVerbose(options.verbose);
+    if (const int code = CheckSimResources(options)) return code;
     Simulator sim;
     if (!sim.Start(options, &error)) {
         fprintf(stderr, "tamble-sim: %s\n", error.c_str());

@@ -9,12 +9,15 @@
 #include "bot.h"
 #include "core/globals.h"
 #include "core/process.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 #include "game/game_map_format.h"
 #include "game/game_result.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
+#include "shell/resource_check.h"
+#include "shell/resource_folder.h"
 #include "sound/sound.h"
 #include "util/util.h"
 
@@ -28,15 +31,6 @@ constexpr int kSpeedButton = 49;
 constexpr int kRecallButton = 48;
 
 pf::NullAudio quietAudio;  // outlives the sound bank, which keeps using it to the end
-
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "./";
-    path[n] = '\0';
-    const std::string full(path);
-    return full.substr(0, full.rfind('/') + 1);
-}
 
 std::string Absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
@@ -88,6 +82,16 @@ void AppendNumber(std::string* out, double v) {
 
 }  // namespace
 
+std::string SimResourceFolder(const SimOptions& options) {
+    return options.resourceDir.empty() ? DefaultResourceFolder() : options.resourceDir;
+}
+
+int CheckSimResources(const SimOptions& options) {
+    if (!options.mapFile.empty()) return 0;
+    const std::string folder = SimResourceFolder(options);
+    return ReportResourceFault("tamble-sim", folder, FindStageMapFault(folder, options.stage));
+}
+
 Simulator::Simulator() = default;
 
 Simulator::~Simulator() {
@@ -103,10 +107,10 @@ bool Simulator::Start(const SimOptions& options, std::string* error) {
     // The game reads what it is given as it is; a broken map is better told than played.
     StageMap check;
     if (options.mapFile.empty()) {
-        const std::string res =
-            options.resourceDir.empty() ? ProgramFolder() + "../res" : options.resourceDir;
-        files.setResourceRoot(res);
-        mapPath = files.fullPathForFilename("map/" + std::to_string(options.stage) + ".map");
+        files.setResourceRoot(SimResourceFolder(options));
+        char relative[32];
+        snprintf(relative, sizeof relative, resources::kMapFormat, options.stage);
+        mapPath = files.fullPathForFilename(relative);
         if (!ReadStageMapFile(mapPath, &check, error)) return false;
     } else {
         mapPath = Absolute(options.mapFile);

@@ -10,6 +10,12 @@
 
 class CGame;
 
+// --res, else beside the program or where it is installed.
+std::string SimResourceFolder(const SimOptions& options);
+// 0 when the stage map the run reads from the resource folder is there and whole (or it reads
+// none: --map); otherwise the fault is printed and the exit code returned.
+int CheckSimResources(const SimOptions& options);
+
 class Simulator {
 public:
     Simulator();

@@ -23,6 +23,7 @@
 #include "platform/log.h"
 #include "server/server.h"
 #include "server/server_log.h"
+#include "shell/resource_folder.h"
 
 namespace {
 
@@ -121,22 +122,15 @@ bool SetUpGameServer(const AppOptions& options, const std::string& writable, boo
 
 }  // namespace
 
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "./";
-    path[n] = '\0';
-    std::string full(path);
-    return full.substr(0, full.rfind('/') + 1);
+std::string ResourceFolder(const AppOptions& options) {
+    if (!options.resourceDir.empty()) return options.resourceDir;
+    const char* env = getenv("TAMBLE_RES");
+    return env && *env ? env : DefaultResourceFolder();
 }
 
 bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, std::string* error) {
     pf::FileUtils& files = pf::FileUtils::get();
-    std::string res = options.resourceDir;
-    if (res.empty()) {
-        const char* env = getenv("TAMBLE_RES");
-        res = env && *env ? env : ProgramFolder() + "../res";
-    }
+    const std::string res = ResourceFolder(options);
     if (!IsFolder(res)) {
         *error = "no resource folder at " + res + " (build the assets, or pass --res DIR)";
         return false;

@@ -24,6 +24,8 @@ struct AppContext {
     std::function<void(const std::string&)> setClipboard;
 };
 
+// --res, else TAMBLE_RES, else beside the program or where it is installed.
+std::string ResourceFolder(const AppOptions& options);
 // Points the file helper at the assets and the writable folder, installs the desktop host and
 // the HTTP transport, seeds rand(). The render device and audio must be installed already.
 // False with a reason when something the game needs is missing.
@@ -40,5 +42,3 @@ void DispatchTouches(AppContext& context, pf::Director::TouchPhase phase,
 // Wheel notches (positive away from the player) to the game's layer, unless the host's
 // overlay is showing something that takes all input.
 void DispatchMouseWheel(AppContext& context, int steps);
-// The folder of the running program, ending with '/'.
-std::string ProgramFolder();

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "app_setup.h"
 #include "command_line.h"
 #include "headless.h"
 #include "options.h"
 #include "platform/log.h"
+#include "shell/resource_check.h"
 #include "window.h"
 
 int main(int argc, char** argv) {
@@ -23,5 +25,6 @@ int main(int argc, char** argv) {
         fprintf(stderr, "tamble: %s\n", error.c_str());
         return cli::kBadArguments;
     }
+    if (const int code = CheckResourceFolder("tamble", ResourceFolder(options))) return code;
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }

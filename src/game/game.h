@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/globals.h"
 #include "core/process.h"
 #include "ui/ui_ctrl.h"
 
@@ -115,7 +116,7 @@ public:
     static constexpr int PAUSE_BUTTONS[] = {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME};
     static constexpr int CLEAR_BUTTONS[] = {ID_HOME, ID_RETRY, ID_NEXT};
     static constexpr int OVER_BUTTONS[] = {ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD};
-    static constexpr int LAST_STAGE = 300;
+    static constexpr int LAST_STAGE = STAGE_COUNT;
     static constexpr int ITEM_PRICE = 100;
     static constexpr int CONTINUE_PRICE = 200;
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 #include "game/game_map_format.h"
 #include "platform/log.h"
@@ -32,7 +33,7 @@ bool CGame::LoadMap(int stage) {
     if (mapPath[0] != '\0') {
         snprintf(name, sizeof name, "%s", mapPath);
     } else {
-        snprintf(name, sizeof name, "map/%d.map", stage);
+        snprintf(name, sizeof name, resources::kMapFormat, stage);
     }
     return LoadMapFile(name);
 }

@@ -71,7 +71,7 @@ std::string DefaultFontPath() {
         if (IsRegularFile(path)) return path;
         ReportOnce(s.defaultFile, "default font file");
     }
-    const std::string bundled = FileUtils::get().fullPathForFilename("fonts/default.ttf");
+    const std::string bundled = FileUtils::get().fullPathForFilename(LabelTTF::kBundledFontFile);
     if (IsRegularFile(bundled)) return bundled;
     if (IsRegularFile(LabelTTF::kFallbackFontFile)) return LabelTTF::kFallbackFontFile;
     ReportOnce(LabelTTF::kFallbackFontFile, "fallback font file");

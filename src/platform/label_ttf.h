@@ -14,7 +14,9 @@ enum class TextVAlign { kTop, kCenter, kBottom };
 
 class LabelTTF : public Sprite {
 public:
-    // The face used when no other is set and the resources hold no "fonts/default.ttf".
+    // The resource folder's own face, the default when no other is set.
+    static constexpr const char* kBundledFontFile = "fonts/default.ttf";
+    // The face used when no other is set and the resources hold no kBundledFontFile.
     static constexpr const char* kFallbackFontFile =
         "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
 

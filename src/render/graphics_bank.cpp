@@ -4,6 +4,7 @@
 
 #include "core/contract.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
@@ -42,7 +43,7 @@ Graphics::Graphics()
     // so that grey and negative draw at full strength from the first one.
     colorUniforms.Reset(colorProgram);
     if (colorProgram) colorProgram->setUniform(colorUniforms.alphaKey, 0.0f);
-    eyeSprite = pf::Sprite::create("born.png");
+    eyeSprite = pf::Sprite::create(std::string(resources::kCameraEyePicture) + ".png");
     if (eyeSprite) eyeSprite->retain();
     const pf::CameraEye eye = eyeSprite ? eyeSprite->eye() : pf::Sprite::DefaultEye();
     eyeX = eye.x;

@@ -4,6 +4,7 @@
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "net/http_ctrl.h"
 #include "platform/director.h"
 #include "platform/host.h"
@@ -17,32 +18,6 @@ int reset = 0;
 
 namespace {
 
-struct SheetLoad {
-    int slot;
-    const char* name;
-};
-
-// The resource step's sheets in loading order; slot 17 is the text sheet of the language.
-// Slots 10 and 11 hold the game's score bar and danger pictures.
-constexpr SheetLoad kSheets[] = {
-    {25, "fast"},     {13, "effect"}, {14, "bg_lobby"}, {15, "lobby"},
-    {16, "bg_stage"}, {20, "bg2"},    {10, "ui2"},      {11, "warning"},
-};
-
-struct SoundLoad {
-    int number;
-    const char* name;
-};
-
-constexpr SoundLoad kSounds[] = {
-    {1, "button"},     {2, "shot"},          {3, "ball"},     {4, "bomb"},      {5, "gameover"},
-    {7, "boss_crash"}, {8, "boss_move"},     {6, "clear"},    {9, "coin"},      {10, "coinplus"},
-    {11, "count"},     {13, "invadercrash"}, {14, "laser"},   {15, "lighting"}, {16, "plusball"},
-    {12, "skull"},     {17, "star"},         {18, "warning"},
-};
-
-constexpr int kImageSheet = 9;
-constexpr int kTextSheet = 17;
 constexpr int kLogoImage = 4;
 constexpr int kGameImage = 11;
 
@@ -58,7 +33,7 @@ void CLogo::Process() {
     if (step < STEP_SIGN_IN || step > STEP_LOADED) {
         ++step;
         if (step == STEP_SIGN_IN) {
-            g_Grp->LoadSprite(kImageSheet, "image");
+            g_Grp->LoadSprite(resources::kImageSheet.slot, resources::kImageSheet.name);
             startTime = g_Util->_TimeGetTime();
             if (g_Korean) pf::Host::get().call("googleConnect", "()V");
         }
@@ -99,11 +74,12 @@ void CLogo::SignInFailed() {
 
 void CLogo::LoadResources() {
     startTime = g_Util->_TimeGetTime();
-    g_Grp->LoadSprite(kTextSheet, g_Korean ? "txt_k" : "txt_e");
-    for (const SheetLoad& s : kSheets) g_Grp->LoadSprite(s.slot, s.name);
+    g_Grp->LoadSprite(resources::kTextSheetSlot,
+                      g_Korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
+    for (const resources::SheetLoad& s : resources::kSheets) g_Grp->LoadSprite(s.slot, s.name);
     g_Grp->UnloadImage(g_Image[kGameImage]);
-    g_Image[kGameImage] = g_Grp->LoadImage("bg_game");
-    for (const SoundLoad& s : kSounds) g_Sound->Load(s.number, s.name);
+    g_Image[kGameImage] = g_Grp->LoadImage(resources::kGamePicture);
+    for (const resources::SoundLoad& s : resources::kSounds) g_Sound->Load(s.number, s.name);
     step = STEP_LOADED;
 }
 

@@ -5,6 +5,7 @@
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 #include "net/http_ctrl.h"
 #include "platform/log.h"
@@ -92,8 +93,8 @@ void MainFrame::Initialize() {
     for (const NumberFontStart& n : kNumberFonts)
         g_Grp->CreateNumber(n.font, 9, n.firstFrame, -1, -1, -1);
 
-    g_Image[4] = g_Grp->LoadImage("logo");
-    g_Grp->LoadSprite(6, "loading");
+    g_Image[4] = g_Grp->LoadImage(resources::kLogoPicture);
+    g_Grp->LoadSprite(resources::kLoadingSheet.slot, resources::kLoadingSheet.name);
 
     // The boot process starts in its constructed state; its Init is not called.
     g_Proc = new CLogo();

@@ -6,6 +6,7 @@
 
 #include "core/contract.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "render/graphics.h"
 #include "save/data_file.h"
 #include "text/text_copy.h"
@@ -14,7 +15,7 @@ namespace {
 
 // "궁서체" in the CP949 code page, as the registry has always held it.
 constexpr const char kBrushFontName[] = "\xB1\xC3\xBC\xAD\xC3\xBC";
-constexpr const char kBitmapFontFile[] = "fonts/JejuGothic.fnt";
+constexpr const char* kBitmapFontFile = resources::kBitmapFontFile;
 
 int OffsetX() {
     return g_Grp ? g_Grp->screenOffsetX : 0;

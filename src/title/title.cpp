@@ -4,6 +4,7 @@
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "net/http_ctrl.h"
 #include "sound/sound.h"
 #include "ui/ui_ctrl.h"
@@ -28,7 +29,7 @@ CTitle::CTitle()
         g_SetLogin = false;
     }
     // Every visit starts the music from its beginning.
-    g_Sound->Load(0, "bg");
+    g_Sound->Load(resources::kMusic.number, resources::kMusic.name);
     g_Sound->Play(0, true);
 }
 

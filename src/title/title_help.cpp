@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "render/graphics.h"
 #include "text/font.h"
 #include "title/title.h"
@@ -27,7 +28,7 @@ void CTitle::CreateHelp() {
 void CTitle::SetHelpPage(int page) {
     helpPage = page;
     char name[32];
-    snprintf(name, sizeof name, "help%d_%c", page + 1, g_Korean ? 'k' : 'e');
+    resources::HelpPageName(page, g_Korean, name, sizeof name);
     g_Grp->UnloadImage(g_Image[HELP_IMAGE]);
     g_Image[HELP_IMAGE] = g_Grp->LoadImage(name);
 }

@@ -3,7 +3,6 @@
 #include <json/json.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -210,15 +209,9 @@ TEST_F(HeadlessRun, TheWindowRunsOnAVirtualDisplay) {
                                 std::string(TAMBLE_TEST_DATA_DIR) + "/with_xvfb.sh " + kGame +
                                 " --frames 10 --shot 9:" + shot + " --screen 1080x2340 --data " +
                                 dir + "data >" + dir + "window.log 2>&1";
-    // A fresh Xvfb now and then refuses its first clients on a busy machine; the game then
-    // reports no display (exit 3), which is its right answer, so that case is tried again on
-    // a new server after a pause.
-    int status = 0;
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        if (attempt > 0) sleep(1);
-        status = system(command.c_str());
-        if (!(WIFEXITED(status) && WEXITSTATUS(status) == 3)) break;
-    }
+    // The game is the fresh server's only client: were it to let go of its connection between
+    // the desktop-size query and the window, the server would reset and the window fail.
+    const int status = system(command.c_str());
     std::ifstream log(dir + "window.log");
     const std::string text((std::istreambuf_iterator<char>(log)), {});
     ASSERT_EQ(status, 0) << text;

@@ -180,7 +180,7 @@ TEST_F(SimTest, BadInputIsRefusedWithAReason) {
         {"--stage 1 --speed 3", 2},
         {"--stage 1 --shot 12", 2},
         {"--stage 1 --frobnicate", 2},
-        {"--stage 77", 1},  // no such map
+        {"--stage 77", 4},  // no such map in the resource folder
     };
     for (const Case& c : cases) {
         std::string out;

@@ -251,6 +251,13 @@ void PaintGamePicture(Ctx& c, const std::string& name) {
         DrawLogo(cr, c.w, c.h, 0, 0, c.w, c.h);
     } else if (name == "bg_game") {
         GameBackground(c);
+    } else if (name == "icon") {
+        // A block on the night field, a ball rising at it: the game at a glance.
+        RoundRect(cr, 8, 8, c.w - 16, c.h - 16, 48);
+        SetColor(cr, pal::kNight);
+        cairo_fill(cr);
+        DrawTintedBlock(cr, 1, 68, 40, 120, pal::kCoral, 9);
+        DrawBall(cr, 128, 200, 22, BallStyle::kNormal);
     }
 }
 

@@ -418,6 +418,7 @@ const std::vector<PictureInfo>& Pictures() {
         {"help2_e", "help page 2 (English): blocks", kScreenW, kScreenH},
         {"help3_e", "help page 3 (English): items", kScreenW, kScreenH},
         {"help4_e", "help page 4 (English): boosters and coins", kScreenW, kScreenH},
+        {"icon", "the desktop menu's icon (installed, not read by the game)", 256, 256},
     };
     return pictures;
 }

@@ -6,6 +6,22 @@
 
 namespace pf {
 
+namespace {
+
+// FitToDesktop's hold on the video subsystem, handed to the window that follows. Letting go in
+// between would close the display connection, and when it is the server's only client an X
+// server that resets on its last close (Xvfb's default) is mid-reset when the window connects
+// again: SDL then finds no X11 and the window fails to open ("no display", exit 3).
+bool fitHoldsVideo = false;
+
+void ReleaseFitHold() {
+    if (!fitHoldsVideo) return;
+    fitHoldsVideo = false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int width, int height,
                                              std::string* error) {
     auto fail = [error](const std::string& why) {
@@ -30,8 +46,11 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int width
     // desktop GL driver's ES profile.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        ReleaseFitHold();
         return fail(std::string("no display: SDL video: ") + SDL_GetError());
     }
+    // The window's own hold keeps the connection open from here on.
+    ReleaseFitHold();
     std::unique_ptr<SdlWindow> window(new SdlWindow());  // quits the subsystem if we give up
     // Without a display SDL may settle for a driver that shows nothing; only take it when asked.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -74,10 +93,12 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const std::string& title, int width
 
 bool SdlWindow::FitToDesktop(int aspectW, int aspectH, int* width, int* height) {
     if (aspectW <= 0 || aspectH <= 0 || !width || !height) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!fitHoldsVideo) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        fitHoldsVideo = true;
+    }
     SDL_Rect usable;
     const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!known) return false;
     int h = usable.h * 9 / 10;
     int w = h * aspectW / aspectH;

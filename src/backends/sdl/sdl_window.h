@@ -52,7 +52,8 @@ public:
     static std::unique_ptr<SdlWindow> Create(const std::string& title, int width, int height,
                                              std::string* error);
     // The largest size of aspect aspectW:aspectH, in window units, that fits about 90% of the
-    // usable desktop height (and its width). False when the desktop cannot be asked.
+    // usable desktop height (and its width). False when the desktop cannot be asked. Keeps the
+    // display connection open for the Create that follows.
     static bool FitToDesktop(int aspectW, int aspectH, int* width, int* height);
 
     ~SdlWindow();
