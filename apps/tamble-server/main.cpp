@@ -9,6 +9,7 @@
 #include "server/server.h"
 #include "server/server_log.h"
 #include "server/server_options.h"
+#include "server/sns_token.h"
 #include "server/sqlite_store.h"
 
 namespace {
@@ -20,6 +21,12 @@ void LogWithTime(const std::string& line) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
     fprintf(stderr, "%s %s\n", stamp, line.c_str());
+}
+
+// The store the command line names; null, with the reason in `error`, when it cannot open.
+std::unique_ptr<tamble::PlayerStore> OpenStore(const tamble::ServerCommandLine& options,
+                                               std::string* error) {
+    return tamble::SqliteStore::Open(options.dbPath, error);
 }
 
 }  // namespace
@@ -46,7 +53,11 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<tamble::SqliteStore> store = tamble::SqliteStore::Open(options.dbPath, &error);
+    if (!tamble::ReadSnsKeyFile(options.snsKeyFile, &options.game.snsKey, &error)) {
+        fprintf(stderr, "tamble-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<tamble::PlayerStore> store = OpenStore(options, &error);
     if (!store) {
         fprintf(stderr, "tamble-server: %s\n", error.c_str());
         return 1;

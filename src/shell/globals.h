@@ -20,6 +20,9 @@ class Sprite;
 constexpr int IMAGE_MAX = 20;  // loose-image table entries
 constexpr int FIXFRAME = 40;   // frames between the slow periodic checks
 constexpr int TEXT_ID_LEN = 100;
+// The game-service key is a signed token that carries the account, an expiry and a 64-digit
+// MAC, so it gets the size of a request value.
+constexpr int TEXT_KEY_LEN = 200;
 
 extern IProcess* g_Proc;
 extern int g_ProcState;
@@ -43,7 +46,7 @@ extern uint8_t g_GameOption[3];  // 0 sound, 1 unused, 2 vibration
 extern int EMUL_WIDTH;           // physical screen, pixels
 extern int EMUL_HEIGHT;
 extern char g_GoogleId[TEXT_ID_LEN];
-extern char g_GoogleKey[TEXT_ID_LEN];
+extern char g_GoogleKey[TEXT_KEY_LEN];
 extern char g_GoogleNick[TEXT_ID_LEN];
 extern char g_UpLoadFileName[5][50];
 extern int g_Coin;
