@@ -25,7 +25,13 @@ if [ "$seconds" -gt 0 ]; then
     name=$(basename "$fuzzer")
     corpus=build/fuzz/corpus/$name
     mkdir -p "$corpus"
-    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 "$corpus" >"build/fuzz/$name.log" 2>&1; then
+    # The committed seeds (fuzz/corpus/<harness>/) and dictionary (fuzz/<harness>.dict), if any;
+    # new inputs go to the build's corpus only.
+    flags=() seeds=()
+    [ -f "fuzz/${name#fuzz_}.dict" ] && flags+=(-dict="fuzz/${name#fuzz_}.dict")
+    [ -d "fuzz/corpus/${name#fuzz_}" ] && seeds+=("fuzz/corpus/${name#fuzz_}")
+    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 "${flags[@]}" "$corpus" "${seeds[@]}" \
+        >"build/fuzz/$name.log" 2>&1; then
       tail -n 40 "build/fuzz/$name.log"
       echo "$name found a fault (its input is in the log above)" >&2
       exit 1
