@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "server/points_rule.h"
 #include "server/server_log.h"
 
@@ -142,6 +144,16 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
             return nullptr;
         }
         sqlite3_busy_timeout(store->readDb_, 5000);
+        if (sqlite3_open_v2(path.c_str(), &store->checkpointDb_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            *error = path + ": cannot open for checkpoints";
+            return nullptr;
+        }
+        sqlite3_busy_timeout(store->checkpointDb_, 5000);
+        // The writer no longer copies the journal back itself at commit time.
+        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+        SqliteStore* self = store.get();
+        store->checkpointer_ = std::thread([self] { self->Checkpoint(); });
     }
     sqlite3* reader = store->readDb_ ? store->readDb_ : db;
     if (sqlite3_prepare_v3(reader, kFind, -1, SQLITE_PREPARE_PERSISTENT, &store->readFind_,
@@ -152,7 +164,28 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     return store;
 }
 
+void SqliteStore::Checkpoint() {
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    while (!checkpointStop_.wait_for(lock, std::chrono::milliseconds(500),
+                                     [this] { return stopping_; })) {
+        // Passive: it never makes a writer or a reader wait, and copies what it can.
+        int logPages = 0, copied = 0;
+        if (sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages,
+                                      &copied) != SQLITE_OK)
+            ServerLog("store: checkpoint failed: %s", sqlite3_errmsg(checkpointDb_));
+    }
+}
+
 SqliteStore::~SqliteStore() {
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(checkpointMutex_);
+            stopping_ = true;
+        }
+        checkpointStop_.notify_all();
+        checkpointer_.join();
+    }
+    sqlite3_close(checkpointDb_);
     for (sqlite3_stmt* statement :
          {begin_, commit_, rollback_, savepoint_, release_, rollbackTo_, relogin_, newPlayer_,
           readPoints_, writePoints_, addRegistration_, readFind_})

@@ -3,7 +3,9 @@
 // the disk, so one commit a change would cap the server at the disk's syncs per second. Each
 // change still runs alone inside its own savepoint, and none is acknowledged before the commit
 // that holds it is on disk. Balance lookups use a second connection and never wait for a
-// commit. A process killed at any point leaves the last committed state behind.
+// commit, and a third one copies the journal back into the database in the background, so
+// that no request waits for that either. A process killed at any point leaves the last
+// committed state behind.
 #pragma once
 
 #include <condition_variable>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/player_store.h"
@@ -75,6 +78,13 @@ private:
     std::mutex readMutex_;  // the reading connection; the writing one for ":memory:"
     sqlite3* readDb_ = nullptr;
     sqlite3_stmt* readFind_ = nullptr;
+
+    void Checkpoint();
+    sqlite3* checkpointDb_ = nullptr;
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointStop_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
     sqlite3_stmt* relogin_ = nullptr;
     sqlite3_stmt* newPlayer_ = nullptr;
     sqlite3_stmt* readPoints_ = nullptr;
