@@ -325,6 +325,7 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
         exchange->status = status;
         exchange->result = result::kBadRequest;
         exchange->summary = "refused: " + why;
+        Count(*exchange);
         return Send(c, status, RefusalBody(why), "application/json", true, allow) ? 1 : 0;
     };
     if (exchange->answered) {
@@ -393,7 +394,14 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
     exchange->command = reply.command;
     exchange->result = reply.result;
     exchange->summary = reply.summary;
+    Count(*exchange);
     return Send(c, reply.status, reply.body, "application/json", false) ? 1 : 0;
+}
+
+void GameServer::Count(const Exchange& exchange) {
+    // Counted as the reply is queued, so that a client that has its reply finds it counted.
+    metrics_.CountRequest(exchange.command, exchange.result,
+                          std::chrono::duration<double>(Clock::now() - exchange.start).count());
 }
 
 void GameServer::Completed(void*, Exchange* exchange) {
@@ -405,8 +413,6 @@ void GameServer::Completed(void*, Exchange* exchange) {
         exchange->peer->since = Clock::now();
     }
     if (exchange->answered) {
-        if (exchange->command != "none" || exchange->result != 0)
-            metrics_.CountRequest(exchange->command, exchange->result, seconds);
         // One line a request; the summaries never carry a key.
         ServerLog("%s %s %s %d %s %.1fms", exchange->address.c_str(), exchange->method.c_str(),
                   exchange->path.c_str(), exchange->status, exchange->summary.c_str(),

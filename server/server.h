@@ -70,6 +70,7 @@ public:
 private:
     GameServer() = default;
     void CutSlowRequests();
+    void Count(const Exchange& exchange);
 
     ListenOptions options_;
     ServerMetrics metrics_;
