@@ -9,6 +9,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -202,6 +203,9 @@ std::string Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The server ends held connections whose request is too slow; writing on them must not
+    // end the bench.
+    signal(SIGPIPE, SIG_IGN);
     Options o;
     if (argc < 2 || !ParseUrl(argv[1], &o)) {
         fprintf(stderr, "tamble-server-load: an http:// or https:// URL first\n%s",
@@ -251,15 +255,28 @@ int main(int argc, char** argv) {
         SSL_CTX_set_verify(context, SSL_VERIFY_NONE, nullptr);
     }
 
-    // Idle and slow connections, held until the end.
+    // Idle and slow connections, held until the end; over HTTPS each finishes its handshake
+    // first, as a kept-alive player's connection has.
     std::vector<int> held;
+    std::vector<SSL*> heldTls;
     for (int i = 0; i < o.idle + o.slow; ++i) {
         const int fd = Connect(o, 1 + i / 40);  // 127.0.0.2 and on, 40 from each
-        if (fd < 0) {
+        SSL* ssl = nullptr;
+        if (fd >= 0 && context) {
+            ssl = SSL_new(context);
+            SSL_set_fd(ssl, fd);
+            if (SSL_connect(ssl) != 1) {
+                SSL_free(ssl);
+                close(fd);
+                ssl = nullptr;
+            }
+        }
+        if (fd < 0 || (context && !ssl)) {
             fprintf(stderr, "tamble-server-load: could only open %d extra connections\n", i);
             break;
         }
         held.push_back(fd);
+        heldTls.push_back(ssl);
     }
     std::atomic<bool> done{false};
     std::thread dripper([&] {
@@ -268,7 +285,10 @@ int main(int argc, char** argv) {
         while (!done) {
             for (size_t i = static_cast<size_t>(o.idle); i < held.size(); ++i) {
                 const char c = sent < start.size() ? start[sent] : 'a';
-                send(held[i], &c, 1, MSG_NOSIGNAL);
+                if (heldTls[i])
+                    SSL_write(heldTls[i], &c, 1);
+                else
+                    send(held[i], &c, 1, MSG_NOSIGNAL);
             }
             ++sent;
             for (int t = 0; t < 10 && !done; ++t)
@@ -350,6 +370,8 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     done = true;
     dripper.join();
+    for (SSL* ssl : heldTls)
+        if (ssl) SSL_free(ssl);
     for (const int fd : held) close(fd);
 
     std::vector<double> all;

@@ -246,17 +246,17 @@ std::unique_ptr<GameServer> GameServer::Start(const ListenOptions& options,
     };
     if (!server->tls_) tail[0].option = MHD_OPTION_END;
     server->daemon_ = MHD_start_daemon(
-        flags, 0, nullptr, nullptr, &OnRequest, self,                 //
+        flags, 0, nullptr, nullptr, &OnRequest, self,          //
+        MHD_OPTION_EXTERNAL_LOGGER, &LogFromLibrary, nullptr,  // first: it catches every message
         MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),  //
         MHD_OPTION_THREAD_POOL_SIZE, threads,                         //
         MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned>(options.maxConnections),
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, static_cast<unsigned>(options.maxConnectionsPerAddress),
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned>(options.keepAliveSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, static_cast<size_t>(options.connectionBytes),
-        MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,                 //
-        MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, self,       //
-        MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, self,     //
-        MHD_OPTION_EXTERNAL_LOGGER, &LogFromLibrary, nullptr,  //
+        MHD_OPTION_LISTEN_BACKLOG_SIZE, 1024u,              //
+        MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, self,    //
+        MHD_OPTION_NOTIFY_CONNECTION, &OnConnection, self,  //
         MHD_OPTION_ARRAY, tail, MHD_OPTION_END);
     if (!server->daemon_) {
         *error = "cannot listen on " + options.address + ":" + std::to_string(options.port);
