@@ -278,4 +278,8 @@ void RunPendingCallbacks() {
 
 void ShutdownApp(AppContext* context) {
     if (context->app) context->app->applicationWillTerminate();
+    // The transport's curl handle keeps its TLS connection; it must go while OpenSSL is still
+    // set up, not with the client's static at exit, after OpenSSL's own exit handler.
+    pf::HttpClient::get().shutdown();
+    pf::HttpClient::get().setTransport(nullptr);
 }
