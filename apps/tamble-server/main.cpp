@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "tamble-server: %s\n", error.c_str());
         return 1;
     }
-    std::unique_ptr<tamble::PlayerStore> store = tamble::OpenPlayerStore(options.dbPath, &error);
+    std::unique_ptr<tamble::PlayerStore> store =
+        tamble::OpenPlayerStore(options.dbPath, options.listen.threads, &error);
     if (!store) {
         fprintf(stderr, "tamble-server: %s\n", error.c_str());
         return 1;
