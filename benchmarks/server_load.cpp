@@ -318,6 +318,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> latencies(static_cast<size_t>(o.clients));
     std::atomic<int> errors{0};
     std::atomic<int> loginErrors{0};
+    std::atomic<int> unanswered{0};  // of the errors: no reply at all
     std::atomic<int> next{0};
     std::atomic<int> ready{0};
     std::atomic<bool> go{false};
@@ -378,6 +379,7 @@ int main(int argc, char** argv) {
                 const bool ok = connection.Post(body, &status, &reply);
                 mine.push_back(
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                if (!ok) ++unanswered;
                 if (!ok || status != 200 || Member(reply, "result") != "1") ++errors;
             }
         });
@@ -410,6 +412,7 @@ int main(int argc, char** argv) {
                .c_str(),
            static_cast<double>(all.size()) / seconds, at(0.50), at(0.99),
            all.empty() ? 0 : all.back(), errors.load());
+    if (unanswered) printf(" (%d unanswered)", unanswered.load());
     if (loginErrors) printf("  login errors %d", loginErrors.load());
     if (!held.empty()) printf("  (with %zu idle/slow connections held)", held.size());
     printf("\n");
