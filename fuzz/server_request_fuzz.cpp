@@ -15,6 +15,8 @@ namespace {
 
 // A fixed key, so that inputs can reach the add-points paths once a login has run.
 constexpr char kKey[] = "00000000000000000000000000000000";
+// The game service's key of the seed corpus's tokens (fuzz/corpus/server_request).
+constexpr char kSnsKey[] = "fuzz-game-service-key";
 
 tamble::GameHandlers& Handlers() {
     static std::unique_ptr<tamble::SqliteStore> store = [] {
@@ -27,6 +29,7 @@ tamble::GameHandlers& Handlers() {
         tamble::GameConfig config;
         config.clock = [] { return int64_t{1700000000}; };
         config.newLoginKey = [] { return std::string(kKey); };
+        config.snsKey = kSnsKey;
         return tamble::GameHandlers(*store, config);
     }();
     return handlers;

@@ -9,7 +9,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libstb-dev libjsoncpp-dev libcurl4-openssl-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev
-  libcpp-httplib-dev libssl-dev libsqlite3-dev libpq-dev postgresql
+  libcpp-httplib-dev libssl-dev libsqlite3-dev libmicrohttpd-dev libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libasound2-dev
 )

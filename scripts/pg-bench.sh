@@ -21,6 +21,7 @@ if [ -z "$pgbin" ] || [ ! -x "$pgbin/initdb" ]; then
 fi
 
 work=$(mktemp -d)
+(umask 077 && openssl rand -hex 32 >"$work/sns.key")
 pids=()
 as_owner=()
 cleanup() {
@@ -52,10 +53,10 @@ start_servers() {
   urls=()
   for ((i = 0; i < count; i++)); do
     exec {out}< <("$bin/tamble-server" --insecure-loopback --port 0 --db "$db" \
-      2>>"$work/servers.log")
+      --sns-key-file "$work/sns.key" 2>>"$work/servers.log")
     pids+=($!)
     read -r -t 30 line <&"$out"
-    urls+=("--url" "${line#listening on }")
+    urls+=("${line#listening on }")
   done
 }
 stop_servers() {
@@ -66,17 +67,17 @@ stop_servers() {
 measure() {
   local label=$1
   shift
-  printf '%-28s' "$label"
-  "$bin/tamble-server-load" "$@" --requests "$requests" --clients "$clients" || true
+  "$bin/tamble-server-load" "$@" --requests "$requests" --clients "$clients" \
+    --key-file "$work/sns.key" --label "$label" || true
 }
 
 for servers in 1 3; do
   start_servers "$url" "$servers"
-  measure "PostgreSQL, $servers server(s):" "${urls[@]}"
-  measure "PostgreSQL, $servers server(s):" "${urls[@]}" --new-connections
+  measure "PostgreSQL, $servers server(s), kept-alive" "${urls[@]}"
+  measure "PostgreSQL, $servers server(s), new conn." "${urls[@]}" --new-connections
   stop_servers
 done
 start_servers "$work/players.db" 1
-measure "SQLite, 1 server:" "${urls[@]}"
-measure "SQLite, 1 server:" "${urls[@]}" --new-connections
+measure "SQLite, 1 server, kept-alive" "${urls[@]}"
+measure "SQLite, 1 server, new conn." "${urls[@]}" --new-connections
 stop_servers

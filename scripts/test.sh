@@ -45,11 +45,15 @@ if [ "$seconds" -gt 0 ]; then
     name=$(basename "$fuzzer")
     corpus=build/fuzz/corpus/$name
     mkdir -p "$corpus"
-    # The starting inputs the fuzz build made, when the fuzzer has some.
-    seeds=()
-    if [ -d "build/fuzz/seeds/$name" ]; then seeds=("build/fuzz/seeds/$name"); fi
-    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 "$corpus" "${seeds[@]}" \
-      >"build/fuzz/$name.log" 2>&1; then
+    # Starting inputs: the seeds the fuzz build made (build/fuzz/seeds/<fuzzer>/) and the committed
+    # ones (fuzz/corpus/<harness>/), with the committed dictionary (fuzz/<harness>.dict), if any;
+    # new inputs go to the build's corpus only.
+    flags=() seeds=()
+    [ -d "build/fuzz/seeds/$name" ] && seeds+=("build/fuzz/seeds/$name")
+    [ -f "fuzz/${name#fuzz_}.dict" ] && flags+=(-dict="fuzz/${name#fuzz_}.dict")
+    [ -d "fuzz/corpus/${name#fuzz_}" ] && seeds+=("fuzz/corpus/${name#fuzz_}")
+    if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 "${flags[@]}" "$corpus" "${seeds[@]}" \
+        >"build/fuzz/$name.log" 2>&1; then
       tail -n 40 "build/fuzz/$name.log"
       echo "$name found a fault (its input is in the log above)" >&2
       exit 1

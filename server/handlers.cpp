@@ -5,6 +5,7 @@
 #include <map>
 
 #include "server/login_key.h"
+#include "server/sns_token.h"
 
 namespace tamble {
 
@@ -22,6 +23,7 @@ Reply Answer(int result, Members members, std::string summary) {
         members["is_validate"] = "false";
     reply.status = result == result::kServerError ? 503 : result == result::kBadRequest ? 400 : 200;
     reply.body = WriteReply(members);
+    reply.result = result;
     reply.summary = std::move(summary) + " -> " + std::to_string(result);
     return reply;
 }
@@ -78,6 +80,12 @@ Reply GameHandlers::Handle(std::string_view body) {
     GameRequest request;
     std::string error;
     if (!ParseRequest(body, &request, &error)) return BadRequest(error, "request");
+    Reply reply = Dispatch(request);
+    reply.command = CommandName(request.command);
+    return reply;
+}
+
+Reply GameHandlers::Dispatch(const GameRequest& request) {
     switch (request.command) {
         case Command::kUpdateCheck:
             return UpdateCheck(request);
@@ -115,10 +123,17 @@ Reply GameHandlers::Login(const GameRequest& request) {
     std::string missing;
     if (!Require(request, {"game_code", "account", "sns_key"}, &missing))
         return BadRequest(missing, "cmd001");
-    // The game-service key cannot be checked here; it is neither kept nor logged.
+    // The token is neither kept nor logged; only how it failed is.
     const std::string& account = *request.Find("account");
     if (*request.Find("game_code") != config_.gameCode || account.empty())
         return Answer(result::kRefused, {}, "cmd001");
+    const SnsTokenCheck check =
+        config_.snsKey.empty()
+            ? SnsTokenCheck::kForged
+            : CheckSnsToken(config_.snsKey, *request.Find("sns_key"), account, Now());
+    if (check != SnsTokenCheck::kValid)
+        return Answer(result::kRefused, {},
+                      std::string("cmd001 game-service token ") + SnsTokenCheckName(check));
     const std::string key = config_.newLoginKey();
     if (key.empty()) return Answer(result::kServerError, {}, "cmd001 no random key");
     PlayerRecord player;

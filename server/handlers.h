@@ -1,7 +1,8 @@
 // The five commands over a PlayerStore: a request body in, a reply body out. Everything the
 // game does with a reply hangs on its "result":
 //   1     done
-//   2     refused: unknown game code or empty account (a login shows "CANNOT LOGIN (2)")
+//   2     refused: unknown game code, empty account, or a login whose game-service token does
+//         not prove the account (the game shows "CANNOT LOGIN (2)")
 //   3     add points: over the day's earning limit, coins not applied
 //   4     unknown user code (also user code 0, sent before a login)
 //   8     add points: the login key is stale, the account signed in elsewhere
@@ -42,6 +43,9 @@ struct GameConfig {
     int64_t dailyEarnLimit = 3000;
     std::function<int64_t()> clock;            // seconds since the epoch; empty: the wall clock
     std::function<std::string()> newLoginKey;  // empty: NewLoginKey
+    // The game service's key: a login's "sns_key" must be a token it signed (sns_token.h).
+    // Empty: every login is refused.
+    std::string snsKey;
 };
 
 inline constexpr size_t kMaxMessageBytes = 2047;
@@ -49,9 +53,11 @@ inline constexpr size_t kMaxMessageBytes = 2047;
 std::string CheckGameConfig(const GameConfig& config);
 
 struct Reply {
-    int status = 200;     // HTTP status
-    std::string body;     // JSON, every member a string
-    std::string summary;  // for the log: command, user code, amount, result; never a key
+    int status = 200;              // HTTP status
+    std::string body;              // JSON, every member a string
+    std::string summary;           // for the log: command, user code, amount, result; never a key
+    std::string command = "none";  // "cmd000" to "cmd004"; "none" when the body broke the protocol
+    int result = 0;
 };
 
 class GameHandlers {
@@ -62,6 +68,7 @@ public:
     Reply Handle(std::string_view body);
 
 private:
+    Reply Dispatch(const GameRequest& request);
     Reply UpdateCheck(const GameRequest& request);
     Reply Login(const GameRequest& request);
     Reply CheckCoin(const GameRequest& request);

@@ -5,8 +5,9 @@
 
 namespace tamble {
 
-std::unique_ptr<PlayerStore> OpenPlayerStore(const std::string& db, std::string* error) {
-    if (PgStore::IsUrl(db)) return PgStore::Open(db, PgStore::kDefaultConnections, error);
+std::unique_ptr<PlayerStore> OpenPlayerStore(const std::string& db, int connections,
+                                             std::string* error) {
+    if (PgStore::IsUrl(db)) return PgStore::Open(db, connections, error);
     return SqliteStore::Open(db, error);
 }
 

@@ -20,7 +20,6 @@ namespace tamble {
 class PgStore final : public PlayerStore {
 public:
     static constexpr int kSchemaVersion = 1;
-    static constexpr int kDefaultConnections = 8;
 
     // True for "postgresql://..." and "postgres://...".
     static bool IsUrl(const std::string& db);

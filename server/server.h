@@ -1,19 +1,22 @@
-// The game server over HTTP(S): one POST route, kGamePath, served by a pool of threads while
-// the object lives. HTTPS needs a certificate and key; plain HTTP is served on 127.0.0.1 only
-// and then refuses what a web page could send (an Origin header, a foreign Host).
+// The game server over HTTP(S): one POST route, kGamePath, plus GET /healthz and /metrics,
+// served while the object lives by a few threads that each watch many connections, so that
+// idle or slow clients cost a socket and a bounded buffer, never a thread. HTTPS needs a
+// certificate and key; plain HTTP is served on 127.0.0.1 only and then refuses what a web page
+// could send (an Origin header, a foreign Host).
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 
 #include "server/handlers.h"
 #include "server/player_store.h"
+#include "server/server_metrics.h"
 
-namespace httplib {
-class Server;
-}
+struct MHD_Daemon;
 
 namespace tamble {
 
@@ -22,9 +25,17 @@ struct ListenOptions {
     int port = 0;          // 0: an ephemeral port
     std::string certFile;  // PEM chain; with keyFile: HTTPS
     std::string keyFile;   // PEM private key
-    int threads = 8;
-    // Idle seconds a connection is kept for its next request; Stop() waits out the longest.
-    int keepAliveSeconds = 5;
+    // Each serves its share of the connections, and waits while a request of its own waits
+    // for the store: enough of them let many changes share one commit.
+    int threads = 32;
+    // Seconds a connection may stay silent, between requests or within one.
+    int keepAliveSeconds = 10;
+    int maxConnections = 4096;
+    int maxConnectionsPerAddress = 64;  // 0: no limit (behind a proxy every client shares one)
+    // Seconds from a connection's start, or its previous reply, to a whole request.
+    int requestSeconds = 10;
+    // Memory per connection; the request line and headers must fit in it.
+    int connectionBytes = 32 * 1024;
 };
 
 class GameServer {
@@ -45,24 +56,46 @@ public:
     // Finishes the requests in progress and closes the port; the destructor does it too.
     void Stop();
 
+    const ServerMetrics& metrics() const { return metrics_; }
+
+    // The front's callbacks; public only for them.
+    struct Peer;
+    struct Exchange;
+    int Answer(void* connection, const char* url, const char* method, const char* upload,
+               size_t* uploadSize, void** context);
+    void Completed(void* connection, Exchange* exchange);
+    void PeerOpened(void* connection, void** context);
+    void PeerClosed(Peer* peer);
+
 private:
     GameServer() = default;
-    void AddRoutes(bool loopbackGuard);
+    void CutSlowRequests();
+    void Count(const Exchange& exchange);
 
+    ListenOptions options_;
+    ServerMetrics metrics_;
     std::unique_ptr<PlayerStore> store_;
     std::unique_ptr<GameHandlers> handlers_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
-    std::atomic<bool> listenEnded_{false};
+    MHD_Daemon* daemon_ = nullptr;
     std::string address_;
     int port_ = 0;
     bool tls_ = false;
+    std::string cert_, key_;  // PEM text, kept while the daemon runs
+
+    // Connections that have not sent their whole request in time are shut down from here.
+    std::mutex peersMutex_;
+    std::unordered_set<Peer*> peers_;
+    std::condition_variable stopping_;
+    bool stop_ = false;
+    std::thread reaper_;
 };
 
 // The game's own server for Korean mode when no endpoint is set: the database at `dbPath`,
-// plain HTTP on 127.0.0.1 and an ephemeral port (in `port`). Null, with the reason in `error`,
-// when it cannot start. Destroying the handle stops it.
-std::unique_ptr<GameServer> StartEmbeddedServer(const std::string& dbPath, int* port,
+// the game-service key of `snsKeyFile` (made on first use, owner-only), plain HTTP on
+// 127.0.0.1 and an ephemeral port (in `port`). Null, with the reason in `error`, when it
+// cannot start. Destroying the handle stops it.
+std::unique_ptr<GameServer> StartEmbeddedServer(const std::string& dbPath,
+                                                const std::string& snsKeyFile, int* port,
                                                 std::string* error);
 
 }  // namespace tamble

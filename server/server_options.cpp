@@ -8,9 +8,14 @@
 namespace tamble {
 
 std::string ServerUsage() {
-    return "usage: tamble-server [--port N] [--listen ADDRESS] [--db FILE|URL]\n"
+    return "usage: tamble-server --sns-key-file FILE [--port N] [--listen ADDRESS] [--db "
+           "FILE|URL]\n"
            "                     (--cert FILE --key FILE | --insecure-loopback)\n"
            "                     [--version TEXT]... [--manage-type 0-3] [--message TEXT]\n"
+           "                     [--threads N] [--max-connections N] [--max-per-address N]\n"
+           "                     [--idle-seconds N] [--request-seconds N]\n"
+           "  --sns-key-file FILE  the game service's key (hex, owner-only): logins must carry\n"
+           "                       a token it signed\n"
            "  --port N             TCP port, 0 for any free one (default 8443)\n"
            "  --listen ADDRESS     address to listen on (default 0.0.0.0)\n"
            "  --db FILE            SQLite database, made when missing (default tamble-server.db)\n"
@@ -20,7 +25,13 @@ std::string ServerUsage() {
            "  --insecure-loopback  plain HTTP on 127.0.0.1 only, instead of HTTPS\n"
            "  --version TEXT       app version allowed to play, repeatable (default 1.0.5)\n"
            "  --manage-type N      0 play, 2 notice, 3 maintenance (1: every client updates)\n"
-           "  --message TEXT       text of the notice or maintenance popup\n";
+           "  --message TEXT       text of the notice or maintenance popup\n"
+           "  --threads N          threads serving connections (default 32)\n"
+           "  --max-connections N  open connections at most (default 4096)\n"
+           "  --max-per-address N  open connections per client address, 0 for no limit\n"
+           "                       (default 64; raise it behind a proxy)\n"
+           "  --idle-seconds N     silence after which a connection is closed (default 10)\n"
+           "  --request-seconds N  time a client has to send a whole request (default 10)\n";
 }
 
 bool ParseServerCommandLine(int argc, const char* const* argv, ServerCommandLine* out,
@@ -54,6 +65,24 @@ bool ParseServerCommandLine(int argc, const char* const* argv, ServerCommandLine
         } else if (arg == "--listen") {
             if (!value(&line.listen.address)) return false;
             addressGiven = true;
+        } else if (arg == "--threads" || arg == "--max-connections" || arg == "--max-per-address" ||
+                   arg == "--idle-seconds" || arg == "--request-seconds") {
+            const bool zeroAllowed = arg == "--max-per-address";
+            int64_t number = 0;
+            if (!value(&text)) return false;
+            if (!ParseDecimal(text, false, 100000, &number) || (number == 0 && !zeroAllowed)) {
+                *error = arg + (zeroAllowed ? " needs a number from 0" : " needs a number from 1") +
+                         " to 100000";
+                return false;
+            }
+            const int n = static_cast<int>(number);
+            if (arg == "--threads") line.listen.threads = n;
+            if (arg == "--max-connections") line.listen.maxConnections = n;
+            if (arg == "--max-per-address") line.listen.maxConnectionsPerAddress = n;
+            if (arg == "--idle-seconds") line.listen.keepAliveSeconds = n;
+            if (arg == "--request-seconds") line.listen.requestSeconds = n;
+        } else if (arg == "--sns-key-file") {
+            if (!value(&line.snsKeyFile)) return false;
         } else if (arg == "--db") {
             if (!value(&line.dbPath)) return false;
         } else if (arg == "--cert") {
@@ -109,6 +138,10 @@ bool ParseServerCommandLine(int argc, const char* const* argv, ServerCommandLine
     }
     if (const std::string bad = CheckGameConfig(line.game); !bad.empty()) {
         *error = bad;
+        return false;
+    }
+    if (line.snsKeyFile.empty()) {
+        *error = "--sns-key-file is required: logins are checked against the game service's key";
         return false;
     }
     *out = std::move(line);

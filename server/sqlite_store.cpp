@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "server/points_rule.h"
 #include "server/server_log.h"
 
@@ -132,13 +134,63 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("cannot store the schema");
     if (!store->Prepare(error)) return nullptr;
+
+    const char kFind[] = "SELECT game_money, user_data FROM players WHERE user_code = ?1";
+    if (path != ":memory:") {
+        // A second connection reads the last commit while the first one waits for the disk.
+        if (sqlite3_open_v2(path.c_str(), &store->readDb_,
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            *error = path + ": cannot open for reading";
+            return nullptr;
+        }
+        sqlite3_busy_timeout(store->readDb_, 5000);
+        if (sqlite3_open_v2(path.c_str(), &store->checkpointDb_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            *error = path + ": cannot open for checkpoints";
+            return nullptr;
+        }
+        sqlite3_busy_timeout(store->checkpointDb_, 5000);
+        // The writer no longer copies the journal back itself at commit time.
+        sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+        SqliteStore* self = store.get();
+        store->checkpointer_ = std::thread([self] { self->Checkpoint(); });
+    }
+    sqlite3* reader = store->readDb_ ? store->readDb_ : db;
+    if (sqlite3_prepare_v3(reader, kFind, -1, SQLITE_PREPARE_PERSISTENT, &store->readFind_,
+                           nullptr) != SQLITE_OK) {
+        *error = std::string("cannot prepare a statement: ") + sqlite3_errmsg(reader);
+        return nullptr;
+    }
     return store;
 }
 
+void SqliteStore::Checkpoint() {
+    std::unique_lock<std::mutex> lock(checkpointMutex_);
+    while (!checkpointStop_.wait_for(lock, std::chrono::milliseconds(500),
+                                     [this] { return stopping_; })) {
+        // Passive: it never makes a writer or a reader wait, and copies what it can.
+        int logPages = 0, copied = 0;
+        if (sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages,
+                                      &copied) != SQLITE_OK)
+            ServerLog("store: checkpoint failed: %s", sqlite3_errmsg(checkpointDb_));
+    }
+}
+
 SqliteStore::~SqliteStore() {
-    for (sqlite3_stmt* statement : {begin_, commit_, rollback_, relogin_, newPlayer_, find_,
-                                    readPoints_, writePoints_, addRegistration_})
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(checkpointMutex_);
+            stopping_ = true;
+        }
+        checkpointStop_.notify_all();
+        checkpointer_.join();
+    }
+    sqlite3_close(checkpointDb_);
+    for (sqlite3_stmt* statement :
+         {begin_, commit_, rollback_, savepoint_, release_, rollbackTo_, relogin_, newPlayer_,
+          readPoints_, writePoints_, addRegistration_, readFind_})
         sqlite3_finalize(statement);
+    sqlite3_close(readDb_);
     sqlite3_close(db_);
 }
 
@@ -147,6 +199,9 @@ bool SqliteStore::Prepare(std::string* error) {
         {&begin_, "BEGIN IMMEDIATE"},
         {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"},
+        {&savepoint_, "SAVEPOINT change"},
+        {&release_, "RELEASE change"},
+        {&rollbackTo_, "ROLLBACK TO change"},
         // Update first: an upsert would spend an AUTOINCREMENT value on every later login.
         {&relogin_,
          "UPDATE players SET key_hash = ?2, last_login_at = ?3 WHERE account = ?1 "
@@ -154,7 +209,6 @@ bool SqliteStore::Prepare(std::string* error) {
         {&newPlayer_,
          "INSERT INTO players (account, key_hash, created_at, last_login_at) "
          "VALUES (?1, ?2, ?3, ?3) RETURNING user_code, game_money, user_data"},
-        {&find_, "SELECT game_money, user_data FROM players WHERE user_code = ?1"},
         {&readPoints_,
          "SELECT key_hash, game_money, earned_day, earned_today FROM players "
          "WHERE user_code = ?1"},
@@ -179,14 +233,65 @@ void SqliteStore::Fail(const char* what) {
     ServerLog("store: %s failed: %s", what, sqlite3_errmsg(db_));
 }
 
-StoreStatus SqliteStore::Login(const std::string& account, const std::string& keyHash, int64_t now,
-                               PlayerRecord* player) {
+StoreStatus SqliteStore::Write(std::function<StoreStatus()> run) {
+    Pending pending;
+    pending.run = std::move(run);
+    std::unique_lock<std::mutex> lock(queueMutex_);
+    queue_.push_back(&pending);
+    // Whoever finds no commit under way commits everything queued so far, its own change
+    // included; the others wait for the commit that holds theirs.
+    while (!pending.done) {
+        if (committing_) {
+            queueChanged_.wait(lock);
+            continue;
+        }
+        committing_ = true;
+        std::vector<Pending*> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        CommitBatch(batch);
+        lock.lock();
+        committing_ = false;
+        for (Pending* done : batch) done->done = true;
+        queueChanged_.notify_all();
+    }
+    return pending.status;
+}
+
+void SqliteStore::CommitBatch(const std::vector<Pending*>& batch) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!StepDone(begin_)) {
-        Fail("login (begin)");
-        return StoreStatus::kError;
+        Fail("begin");
+        for (Pending* pending : batch) pending->status = StoreStatus::kError;
+        return;
     }
-    bool ok = false;
+    for (Pending* pending : batch) {
+        // A change that fails leaves no trace and takes no other change down with it.
+        if (!StepDone(savepoint_)) {
+            pending->status = StoreStatus::kError;
+            continue;
+        }
+        pending->status = pending->run();
+        if (pending->status == StoreStatus::kError) StepDone(rollbackTo_);
+        if (!StepDone(release_)) pending->status = StoreStatus::kError;
+    }
+    if (StepDone(commit_)) return;
+    Fail("commit");
+    // A failed COMMIT may leave the transaction open; this ends it either way.
+    if (!sqlite3_get_autocommit(db_)) StepDone(rollback_);
+    for (Pending* pending : batch) pending->status = StoreStatus::kError;
+}
+
+StoreStatus SqliteStore::Login(const std::string& account, const std::string& keyHash, int64_t now,
+                               PlayerRecord* player) {
+    PlayerRecord found;
+    const StoreStatus status = Write([&] { return LoginLocked(account, keyHash, now, &found); });
+    if (status == StoreStatus::kOk) *player = std::move(found);
+    return status;
+}
+
+StoreStatus SqliteStore::LoginLocked(const std::string& account, const std::string& keyHash,
+                                     int64_t now, PlayerRecord* player) {
     for (sqlite3_stmt* statement : {relogin_, newPlayer_}) {
         Reset reset(statement);
         BindText(statement, 1, account);
@@ -198,43 +303,37 @@ StoreStatus SqliteStore::Login(const std::string& account, const std::string& ke
         player->userCode = sqlite3_column_int64(statement, 0);
         player->gameMoney = sqlite3_column_int64(statement, 1);
         player->userData = ColumnBytes(statement, 2);
-        ok = sqlite3_step(statement) == SQLITE_DONE;
+        if (sqlite3_step(statement) == SQLITE_DONE) return StoreStatus::kOk;
         break;
     }
-    if (ok && StepDone(commit_)) return StoreStatus::kOk;
     Fail("login");
-    if (!sqlite3_get_autocommit(db_)) StepDone(rollback_);
     return StoreStatus::kError;
 }
 
 StoreStatus SqliteStore::Find(int64_t userCode, PlayerRecord* player) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Reset reset(find_);
-    sqlite3_bind_int64(find_, 1, userCode);
-    const int step = sqlite3_step(find_);
+    // ":memory:" has one connection, shared with the writes.
+    std::unique_lock<std::mutex> shared;
+    if (!readDb_) shared = std::unique_lock<std::mutex>(mutex_);
+    std::lock_guard<std::mutex> lock(readMutex_);
+    Reset reset(readFind_);
+    sqlite3_bind_int64(readFind_, 1, userCode);
+    const int step = sqlite3_step(readFind_);
     if (step == SQLITE_DONE) return StoreStatus::kNotFound;
     if (step != SQLITE_ROW) {
-        Fail("balance lookup");
+        ServerLog("store: balance lookup failed: %s", sqlite3_errmsg(readDb_ ? readDb_ : db_));
         return StoreStatus::kError;
     }
     player->userCode = userCode;
-    player->gameMoney = sqlite3_column_int64(find_, 0);
-    player->userData = ColumnBytes(find_, 1);
+    player->gameMoney = sqlite3_column_int64(readFind_, 0);
+    player->userData = ColumnBytes(readFind_, 1);
     return StoreStatus::kOk;
 }
 
 StoreStatus SqliteStore::ApplyPoints(const PointsChange& change, PointsResult* result) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!StepDone(begin_)) {
-        Fail("add points (begin)");
-        return StoreStatus::kError;
-    }
-    const StoreStatus status = ApplyPointsLocked(change, result);
-    if (status == StoreStatus::kOk && StepDone(commit_)) return status;
-    if (status == StoreStatus::kOk) Fail("add points (commit)");
-    // A failed COMMIT may leave the transaction open; this ends it either way.
-    if (!sqlite3_get_autocommit(db_)) StepDone(rollback_);
-    return StoreStatus::kError;
+    PointsResult decided;
+    const StoreStatus status = Write([&] { return ApplyPointsLocked(change, &decided); });
+    if (status == StoreStatus::kOk) *result = decided;
+    return status;
 }
 
 StoreStatus SqliteStore::ApplyPointsLocked(const PointsChange& change, PointsResult* result) {
@@ -274,15 +373,14 @@ StoreStatus SqliteStore::ApplyPointsLocked(const PointsChange& change, PointsRes
 }
 
 StoreStatus SqliteStore::AddRegistration(const std::string& regId, int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Reset reset(addRegistration_);
-    BindText(addRegistration_, 1, regId);
-    sqlite3_bind_int64(addRegistration_, 2, now);
-    if (sqlite3_step(addRegistration_) != SQLITE_DONE) {
+    return Write([&] {
+        Reset reset(addRegistration_);
+        BindText(addRegistration_, 1, regId);
+        sqlite3_bind_int64(addRegistration_, 2, now);
+        if (sqlite3_step(addRegistration_) == SQLITE_DONE) return StoreStatus::kOk;
         Fail("push registration");
         return StoreStatus::kError;
-    }
-    return StoreStatus::kOk;
+    });
 }
 
 }  // namespace tamble

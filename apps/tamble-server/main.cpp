@@ -10,6 +10,7 @@
 #include "server/server.h"
 #include "server/server_log.h"
 #include "server/server_options.h"
+#include "server/sns_token.h"
 
 namespace {
 
@@ -46,7 +47,12 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    std::unique_ptr<tamble::PlayerStore> store = tamble::OpenPlayerStore(options.dbPath, &error);
+    if (!tamble::ReadSnsKeyFile(options.snsKeyFile, &options.game.snsKey, &error)) {
+        fprintf(stderr, "tamble-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::unique_ptr<tamble::PlayerStore> store =
+        tamble::OpenPlayerStore(options.dbPath, options.listen.threads, &error);
     if (!store) {
         fprintf(stderr, "tamble-server: %s\n", error.c_str());
         return 1;

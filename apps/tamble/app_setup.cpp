@@ -23,6 +23,7 @@
 #include "platform/log.h"
 #include "server/server.h"
 #include "server/server_log.h"
+#include "server/sns_token.h"
 #include "shell/resource_folder.h"
 
 namespace {
@@ -82,10 +83,32 @@ std::string LocalPlayerId(const std::string& writable) {
     return id;
 }
 
+constexpr char kEmbeddedKeyFile[] = "sns.key";
+
 // The game's own server, stopped when the program ends.
 std::unique_ptr<tamble::GameServer>& EmbeddedServer() {
     static std::unique_ptr<tamble::GameServer> server;
     return server;
+}
+
+// How long a game-service token made here stays good: the game asks for one at start and
+// logs in with it soon after.
+constexpr int64_t kTokenSeconds = 3600;
+
+std::string ServerUrl(const AppOptions& options, const std::string& writable) {
+    return options.server.empty() ? Setting(writable, "TAMBLE_SERVER", "server") : options.server;
+}
+
+// The game service's key: TAMBLE_SNS_KEY_FILE or "sns_key_file=" (the file a server's operator
+// hands out), else, for the game's own server, the one it shares with this host, made on
+// first use in the writable folder. Empty when there is none: the host then hands out
+// player_key as it is.
+bool GameServiceKey(const AppOptions& options, const std::string& writable, bool korean,
+                    std::string* key, std::string* error) {
+    const std::string file = Setting(writable, "TAMBLE_SNS_KEY_FILE", "sns_key_file");
+    if (!file.empty()) return tamble::ReadSnsKeyFile(file, key, error);
+    if (!korean || !ServerUrl(options, writable).empty()) return true;
+    return tamble::ReadOrMakeSnsKeyFile(writable + kEmbeddedKeyFile, key, error);
 }
 
 // The game server's address: --server, TAMBLE_SERVER or "server=" in settings.cfg. Without one
@@ -93,8 +116,7 @@ std::unique_ptr<tamble::GameServer>& EmbeddedServer() {
 // Korean mode works on a fresh machine with no set-up. English games never talk to a server.
 bool SetUpGameServer(const AppOptions& options, const std::string& writable, bool korean,
                      std::string* error) {
-    const std::string url =
-        options.server.empty() ? Setting(writable, "TAMBLE_SERVER", "server") : options.server;
+    const std::string url = ServerUrl(options, writable);
     if (!url.empty()) {
         std::string why;
         if (CHttpCtrl::SetServerUrl(url, &why)) return true;
@@ -108,7 +130,8 @@ bool SetUpGameServer(const AppOptions& options, const std::string& writable, boo
         [](const std::string& line) { pf::LogVerbose("server: %s", line.c_str()); });
     int port = 0;
     std::string why;
-    EmbeddedServer() = tamble::StartEmbeddedServer(writable + "players.db", &port, &why);
+    EmbeddedServer() = tamble::StartEmbeddedServer(writable + "players.db",
+                                                   writable + kEmbeddedKeyFile, &port, &why);
     if (!EmbeddedServer()) {
         // The game still runs; every request then offers the network popup's retry.
         pf::Log("the game's own server did not start: %s", why.c_str());
@@ -150,6 +173,17 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     host.playerKey = Setting(files.writablePath(), "TAMBLE_PLAYER_KEY", "player_key");
     const bool korean = pf::DesktopLanguageCode(host.language) == "ko";
     if (korean && host.playerId.empty()) host.playerId = LocalPlayerId(files.writablePath());
+    std::string serviceKey;
+    std::string keyError;
+    if (!GameServiceKey(options, files.writablePath(), korean, &serviceKey, &keyError)) {
+        // The game still runs; the server then refuses the login, as it would a forged one.
+        pf::Log("no game-service key: %s", keyError.c_str());
+    } else if (!serviceKey.empty()) {
+        host.issuePlayerKey = [serviceKey, id = host.playerId] {
+            return tamble::MakeSnsToken(serviceKey, id,
+                                        static_cast<int64_t>(time(nullptr)) + kTokenSeconds);
+        };
+    }
     const std::string nick = Setting(files.writablePath(), "TAMBLE_PLAYER_NICK", "player_nick");
     if (!nick.empty()) host.playerNick = nick;
     const std::string service =
@@ -249,4 +283,8 @@ void RunPendingCallbacks() {
 
 void ShutdownApp(AppContext* context) {
     if (context->app) context->app->applicationWillTerminate();
+    // The transport's curl handle keeps its TLS connection; it must go while OpenSSL is still
+    // set up, not with the client's static at exit, after OpenSSL's own exit handler.
+    pf::HttpClient::get().shutdown();
+    pf::HttpClient::get().setTransport(nullptr);
 }

@@ -24,7 +24,7 @@ uint8_t g_GameOption[3];
 int EMUL_WIDTH;
 int EMUL_HEIGHT;
 char g_GoogleId[TEXT_ID_LEN];
-char g_GoogleKey[TEXT_ID_LEN];
+char g_GoogleKey[TEXT_KEY_LEN];
 char g_GoogleNick[TEXT_ID_LEN];
 char g_UpLoadFileName[5][50];
 int g_Coin;

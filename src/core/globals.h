@@ -22,6 +22,9 @@ constexpr int FIXFRAME = 40;   // frames between the slow periodic checks
 constexpr int TEXT_ID_LEN = 100;
 constexpr int STAGE_COUNT = 300;     // stages 1..300; g_CurPlaySlot 300: every stage cleared
 constexpr int COIN_MAX = 999999999;  // the nine digits the coin panel shows
+// The game-service key is a signed token that carries the account, an expiry and a 64-digit
+// MAC, so it gets the size of a request value.
+constexpr int TEXT_KEY_LEN = 200;
 
 extern IProcess* g_Proc;
 extern int g_ProcState;
@@ -45,7 +48,7 @@ extern uint8_t g_GameOption[3];  // 0 sound, 1 unused, 2 vibration
 extern int EMUL_WIDTH;           // physical screen, pixels
 extern int EMUL_HEIGHT;
 extern char g_GoogleId[TEXT_ID_LEN];
-extern char g_GoogleKey[TEXT_ID_LEN];
+extern char g_GoogleKey[TEXT_KEY_LEN];
 extern char g_GoogleNick[TEXT_ID_LEN];
 extern char g_UpLoadFileName[5][50];
 extern int g_Coin;

@@ -48,6 +48,18 @@ TEST_F(DesktopHostTest, AnswersTheStartUpQueries) {
     }
 }
 
+// With an issuer the host hands out a fresh token at every ask instead of the fixed key.
+TEST_F(DesktopHostTest, AnIssuedKeyTakesThePlaceOfTheFixedOne) {
+    pf::DesktopHostSettings settings;
+    settings.playerId = "p-1";
+    settings.playerKey = "k-fixed";
+    int issued = 0;
+    settings.issuePlayerKey = [&issued] { return "token-" + std::to_string(++issued); };
+    pf::InstallDesktopHost(settings);
+    EXPECT_EQ(Bytes("PhoneInfo"), "p-1;token-1;");
+    EXPECT_EQ(Bytes("PhoneInfo"), "p-1;token-2;");
+}
+
 TEST_F(DesktopHostTest, DefaultsAreAnEnglishFullHdPortrait) {
     pf::InstallDesktopHost({});
     EXPECT_EQ(Bytes("PhoneInfoEng"), "en;");

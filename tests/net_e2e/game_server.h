@@ -9,6 +9,7 @@
 
 #include "backends/temp_dir.h"
 #include "server/e2e/server_process.h"
+#include "server/sns_token.h"
 
 namespace server_test {
 
@@ -19,14 +20,23 @@ struct Player {
     std::string userData;
 };
 
-// Starts the server on port (0: any) with dir's "players.db", "server.crt" and "server.key";
-// its endpoint, "" when it did not start. A port just given up may take a moment to be free.
+// The game service's key in dir's "sns.key", made on first use.
+inline std::string SnsKey(const backends_test::TempDir& dir) {
+    std::string key, error;
+    tamble::ReadOrMakeSnsKeyFile(dir.file("sns.key"), &key, &error);
+    return key;
+}
+
+// Starts the server on port (0: any) with dir's "players.db", "server.crt", "server.key" and
+// "sns.key"; its endpoint, "" when it did not start. A port just given up may take a moment to
+// be free.
 inline std::string StartServer(ServerProcess* server, const backends_test::TempDir& dir, int port) {
+    if (SnsKey(dir).empty()) return "";
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (!server->Spawn(kServerProgram,
                            {"--listen", "127.0.0.1", "--port", std::to_string(port), "--db",
                             dir.file("players.db"), "--cert", dir.file("server.crt"), "--key",
-                            dir.file("server.key")},
+                            dir.file("server.key"), "--sns-key-file", dir.file("sns.key")},
                            dir.file("server.log")))
             return "";
         const std::string line = server->ReadLine();

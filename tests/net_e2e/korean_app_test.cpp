@@ -68,10 +68,10 @@ TEST(KoreanApp, AClearedStagesCoinsReachTheServerAndTheForegroundAsksForTheBalan
         script += std::to_string(kTitle + frame) + " " + event + "\n";
     std::ofstream(dir.file("script.txt")) << script;
     const std::string command =
-        "TAMBLE_PLAYER_ID=player-ko TAMBLE_PLAYER_KEY=sns-secret TAMBLE_CA_FILE=" +
-        dir.file("server-ca.crt") + " " + kGame + " --headless --lang ko --server " + url +
-        " --res " + res + " --data " + dir.file("data") + " --frames " +
-        std::to_string(kTitle + 360) + " --input " + dir.file("script.txt") + " >" +
+        "TAMBLE_PLAYER_ID=player-ko TAMBLE_PLAYER_KEY=sns-secret TAMBLE_SNS_KEY_FILE=" +
+        dir.file("sns.key") + " TAMBLE_CA_FILE=" + dir.file("server-ca.crt") + " " + kGame +
+        " --headless --lang ko --server " + url + " --res " + res + " --data " + dir.file("data") +
+        " --frames " + std::to_string(kTitle + 360) + " --input " + dir.file("script.txt") + " >" +
         dir.file("app.log") + " 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << ReadAll(dir.file("app.log"));
 
@@ -91,9 +91,14 @@ TEST(KoreanApp, AClearedStagesCoinsReachTheServerAndTheForegroundAsksForTheBalan
     EXPECT_LT(login, change);
     EXPECT_NE(FindLine(log, {"cmd002"}, change), std::string::npos) << log;
 
-    // Neither side wrote the player's key.
-    EXPECT_EQ(log.find("sns-secret"), std::string::npos);
-    EXPECT_EQ(ReadAll(dir.file("app.log")).find("sns-secret"), std::string::npos);
+    // The host signed the login with the key file, not with the fixed player key, and neither
+    // side wrote a token.
+    EXPECT_NE(log.find("cmd001 user"), std::string::npos) << log;
+    const std::string appLog = ReadAll(dir.file("app.log"));
+    for (const std::string& text : {log, appLog}) {
+        EXPECT_EQ(text.find("sns-secret"), std::string::npos);
+        EXPECT_EQ(text.find("player-ko."), std::string::npos);
+    }
 }
 
 }  // namespace

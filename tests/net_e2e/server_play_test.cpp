@@ -30,7 +30,9 @@ protected:
         transport->setCaFile(dir.file("server-ca.crt"));
         pf::HttpClient::get().setTransport(transport);
         strcpy(g_GoogleId, "player-1");
-        strcpy(g_GoogleKey, "sns-secret");
+        token = tamble::MakeSnsToken(server_test::SnsKey(dir), "player-1", time(nullptr) + 600);
+        ASSERT_LT(token.size(), sizeof g_GoogleKey);
+        strcpy(g_GoogleKey, token.c_str());
     }
 
     std::string Start(ServerProcess* server, int port) {
@@ -45,13 +47,15 @@ protected:
         pf::HttpRequest request;
         request.url = url;
         request.body = R"({"account":"player-1","cmd":"cmd001","game_code":"tamble",)"
-                       R"("sns_key":"other-phone"})";
+                       R"("sns_key":")" +
+                       token + "\"}";
         const pf::HttpResponse response = transport->perform(request);
         return response.succeed && CHttpCtrl::ParseFromInt(response.data.c_str(), "result") == 1;
     }
 
     backends_test::TempDir dir;
     std::shared_ptr<pf::CurlTransport> transport;
+    std::string token;
 };
 
 TEST_F(GameServerTest, PlaysThroughAndLosesNoCoinChangeWhileTheServerIsAway) {
@@ -118,7 +122,7 @@ TEST_F(GameServerTest, PlaysThroughAndLosesNoCoinChangeWhileTheServerIsAway) {
     EXPECT_GE(logs.size(), 10u);
     for (const std::string& line : logs) {
         EXPECT_EQ(line.find(http->loginKey), std::string::npos) << line;
-        EXPECT_EQ(line.find("sns-secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find(token.substr(token.size() - 64)), std::string::npos) << line;
     }
 }
 

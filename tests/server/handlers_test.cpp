@@ -8,6 +8,7 @@
 #include <string>
 
 #include "server/reply_scan.h"
+#include "server/sns_token.h"
 #include "server/sqlite_store.h"
 
 namespace {
@@ -18,6 +19,12 @@ using server_test::ScanMember;
 
 constexpr int64_t kDay = 86400;
 constexpr int64_t kNoon = 20000 * kDay + kDay / 2;  // a UTC noon
+const std::string kSnsKey = "game-service-key-0123456789abcdef";
+
+// A game-service token for `account`, good for an hour after kNoon.
+std::string Token(const std::string& account, int64_t expiry = kNoon + 3600) {
+    return tamble::MakeSnsToken(kSnsKey, account, expiry);
+}
 
 std::string Body(const Members& members) {
     Json::Value body(Json::objectValue);
@@ -53,6 +60,7 @@ protected:
     }
     void Reset(tamble::GameConfig config) {
         config.clock = [this] { return now_; };
+        config.snsKey = kSnsKey;
         handlers_ = std::make_unique<tamble::GameHandlers>(*store_, std::move(config));
     }
 
@@ -64,8 +72,10 @@ protected:
         std::string reply;
     };
     Session Login(const std::string& account) {
-        const tamble::Reply reply = Send(
-            {{"cmd", "cmd001"}, {"game_code", "tamble"}, {"sns_key", "sk"}, {"account", account}});
+        const tamble::Reply reply = Send({{"cmd", "cmd001"},
+                                          {"game_code", "tamble"},
+                                          {"sns_key", Token(account)},
+                                          {"account", account}});
         EXPECT_EQ(ScanInt(reply.body, "result"), 1) << reply.body;
         return {ScanMember(reply.body, "user_code"), ScanMember(reply.body, "login_key"),
                 reply.body};
@@ -164,6 +174,47 @@ TEST_F(HandlersTest, LoginRefusals) {
     }
 }
 
+// The game-service token is the only proof of the account: anything but a true, unexpired
+// token for this very account is refused and hands out no login key.
+TEST_F(HandlersTest, LoginNeedsATrueUnexpiredTokenForTheAccount) {
+    const std::string good = Token("g-7");
+    std::string forged = good;
+    forged.back() = forged.back() == '0' ? '1' : '0';
+    const std::pair<const char*, std::string> refused[] = {
+        {"forged MAC", forged},
+        {"made with another key",
+         tamble::MakeSnsToken("another-key-0123456789", "g-7", kNoon + 60)},
+        {"expired", Token("g-7", kNoon - 1)},
+        {"for another account", Token("g-8")},
+        {"account without its token", "g-7"},
+        {"no MAC", "g-7." + std::to_string(kNoon + 60) + "."},
+        {"upper-case MAC", "g-7." + std::to_string(kNoon + 60) + "." + std::string(64, 'A')},
+        {"expiry not a number", "g-7.soon." + good.substr(good.size() - 64)},
+        {"empty", ""},
+    };
+    for (const auto& [name, token] : refused) {
+        const tamble::Reply reply = Send(
+            {{"cmd", "cmd001"}, {"game_code", "tamble"}, {"sns_key", token}, {"account", "g-7"}});
+        EXPECT_EQ(ScanInt(reply.body, "result"), 2) << name << ": " << reply.body;
+        EXPECT_EQ(ScanMember(reply.body, "login_key"), "") << name;
+        EXPECT_NE(reply.summary.find("token"), std::string::npos) << reply.summary;
+    }
+    // Good up to its expiry second, and an account may hold dots.
+    now_ = kNoon + 3600;
+    EXPECT_EQ(Login("g-7").userCode, "1");
+    EXPECT_EQ(Login("player.name.9").userCode, "2");
+
+    // A server without a key refuses every login.
+    handlers_ = std::make_unique<tamble::GameHandlers>(*store_, tamble::GameConfig{});
+    EXPECT_EQ(
+        ScanInt(
+            Send(
+                {{"cmd", "cmd001"}, {"game_code", "tamble"}, {"sns_key", good}, {"account", "g-7"}})
+                .body,
+            "result"),
+        2);
+}
+
 TEST_F(HandlersTest, DailyEarningsStopAtTheLimitUntilTheNextUtcDay) {
     const Session s = Login("g-1");
     EXPECT_EQ(ScanInt(AddPoints(s, "2990"), "result"), 1);
@@ -249,10 +300,9 @@ TEST_F(HandlersTest, PushRegistrationIsAcceptedWithOrWithoutAnId) {
 }
 
 TEST_F(HandlersTest, SummariesCarryNoSecrets) {
-    const tamble::Reply login = Send({{"cmd", "cmd001"},
-                                      {"game_code", "tamble"},
-                                      {"sns_key", "sns-secret"},
-                                      {"account", "g-private"}});
+    const std::string token = Token("g-private");
+    const tamble::Reply login = Send(
+        {{"cmd", "cmd001"}, {"game_code", "tamble"}, {"sns_key", token}, {"account", "g-private"}});
     const Session s{"1", ScanMember(login.body, "login_key"), ""};
     const std::string summaries[] = {
         login.summary,
@@ -266,7 +316,7 @@ TEST_F(HandlersTest, SummariesCarryNoSecrets) {
         Send({{"reg_id", "reg-secret"}}).summary,
     };
     for (const std::string& summary : summaries) {
-        for (const std::string& secret : {s.key, std::string("sns-secret"),
+        for (const std::string& secret : {s.key, token.substr(token.size() - 64),
                                           std::string("g-private"), std::string("reg-secret")})
             EXPECT_EQ(summary.find(secret), std::string::npos) << summary;
     }
@@ -275,9 +325,12 @@ TEST_F(HandlersTest, SummariesCarryNoSecrets) {
 
 TEST(HandlersFailureTest, StoreFailuresAskTheGameToRetry) {
     FailingStore store;
-    tamble::GameHandlers handlers(store, tamble::GameConfig{});
+    tamble::GameConfig config;
+    config.snsKey = kSnsKey;
+    config.clock = [] { return kNoon; };
+    tamble::GameHandlers handlers(store, config);
     const Members requests[] = {
-        {{"cmd", "cmd001"}, {"game_code", "tamble"}, {"sns_key", "k"}, {"account", "a"}},
+        {{"cmd", "cmd001"}, {"game_code", "tamble"}, {"sns_key", Token("a")}, {"account", "a"}},
         {{"cmd", "cmd002"}, {"game_code", "tamble"}, {"user_code", "1"}},
         {{"cmd", "cmd003"},
          {"login_key", "k"},

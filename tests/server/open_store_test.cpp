@@ -25,10 +25,10 @@ TEST(OpenStoreTest, NamesTheDatabaseWithoutItsPassword) {
 TEST(OpenStoreTest, PicksTheStoreByTheValue) {
     backends_test::TempDir dir;
     std::string error;
-    EXPECT_TRUE(tamble::OpenPlayerStore(dir.file("players.db"), &error)) << error;
+    EXPECT_TRUE(tamble::OpenPlayerStore(dir.file("players.db"), 4, &error)) << error;
     // A socket folder with no server behind it: the reason names the place, not the password.
     EXPECT_FALSE(tamble::OpenPlayerStore(
-        "postgresql://game:s3cret@/tamble?host=" + dir.path() + "&connect_timeout=2", &error));
+        "postgresql://game:s3cret@/tamble?host=" + dir.path() + "&connect_timeout=2", 4, &error));
     EXPECT_NE(error.find("cannot connect to PostgreSQL"), std::string::npos) << error;
     EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
 }

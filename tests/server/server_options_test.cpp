@@ -15,11 +15,44 @@ bool Parse(std::vector<const char*> args, tamble::ServerCommandLine* line, std::
 TEST(ServerOptionsTest, ReadsEveryOption) {
     tamble::ServerCommandLine line;
     std::string error;
-    ASSERT_TRUE(Parse({"--port", "0", "--listen", "::1", "--db", "p.db", "--cert", "c.pem", "--key",
-                       "k.pem", "--version", "1.0.5", "--version", "1.0.6", "--manage-type", "3",
-                       "--message", "\xec\xa0\x90\xea\xb2\x80"},
+    ASSERT_TRUE(Parse({"--port",
+                       "0",
+                       "--listen",
+                       "::1",
+                       "--db",
+                       "p.db",
+                       "--cert",
+                       "c.pem",
+                       "--key",
+                       "k.pem",
+                       "--version",
+                       "1.0.5",
+                       "--version",
+                       "1.0.6",
+                       "--manage-type",
+                       "3",
+                       "--message",
+                       "\xec\xa0\x90\xea\xb2\x80",
+                       "--sns-key-file",
+                       "sns.key",
+                       "--threads",
+                       "3",
+                       "--max-connections",
+                       "900",
+                       "--max-per-address",
+                       "0",
+                       "--idle-seconds",
+                       "7",
+                       "--request-seconds",
+                       "4"},
                       &line, &error))
         << error;
+    EXPECT_EQ(line.snsKeyFile, "sns.key");
+    EXPECT_EQ(line.listen.threads, 3);
+    EXPECT_EQ(line.listen.maxConnections, 900);
+    EXPECT_EQ(line.listen.maxConnectionsPerAddress, 0);
+    EXPECT_EQ(line.listen.keepAliveSeconds, 7);
+    EXPECT_EQ(line.listen.requestSeconds, 4);
     EXPECT_EQ(line.listen.port, 0);
     EXPECT_EQ(line.listen.address, "::1");
     EXPECT_EQ(line.dbPath, "p.db");
@@ -33,14 +66,17 @@ TEST(ServerOptionsTest, ReadsEveryOption) {
 TEST(ServerOptionsTest, Defaults) {
     tamble::ServerCommandLine line;
     std::string error;
-    ASSERT_TRUE(Parse({"--cert", "c", "--key", "k"}, &line, &error)) << error;
+    ASSERT_TRUE(Parse({"--cert", "c", "--key", "k", "--sns-key-file", "s"}, &line, &error))
+        << error;
     EXPECT_EQ(line.listen.address, "0.0.0.0");
     EXPECT_EQ(line.listen.port, 8443);
     EXPECT_EQ(line.dbPath, "tamble-server.db");
     EXPECT_EQ(line.game.versions, (std::vector<std::string>{"1.0.5"}));
     EXPECT_EQ(line.game.manageType, 0);
+    EXPECT_EQ(line.listen.maxConnectionsPerAddress, 64);
+    EXPECT_EQ(line.listen.requestSeconds, 10);
 
-    ASSERT_TRUE(Parse({"--insecure-loopback"}, &line, &error)) << error;
+    ASSERT_TRUE(Parse({"--insecure-loopback", "--sns-key-file", "s"}, &line, &error)) << error;
     EXPECT_EQ(line.listen.address, "127.0.0.1");
     EXPECT_TRUE(line.listen.certFile.empty());
 }
@@ -60,6 +96,10 @@ TEST(ServerOptionsTest, RefusesUnsafeOrBadCommandLines) {
         {{"--insecure-loopback", "--message", "say \"hi\""}, "message"},
         {{"--insecure-loopback", "--version", ""}, "version"},
         {{"--insecure-loopback", "--verbose"}, "unknown option"},
+        {{"--insecure-loopback"}, "--sns-key-file is required"},
+        {{"--insecure-loopback", "--threads", "0"}, "--threads needs a number from 1"},
+        {{"--insecure-loopback", "--request-seconds", "x"}, "--request-seconds"},
+        {{"--insecure-loopback", "--max-per-address", "-3"}, "--max-per-address"},
     };
     for (const auto& [args, expected] : cases) {
         tamble::ServerCommandLine line;

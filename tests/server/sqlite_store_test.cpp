@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -154,6 +155,52 @@ TEST_F(SqliteStoreTest, ConcurrentChangesAreAllApplied) {
     for (std::thread& worker : workers) worker.join();
     ASSERT_EQ(store->Find(1, &player), StoreStatus::kOk);
     EXPECT_EQ(player.gameMoney, kThreads * kChanges);
+}
+
+// Changes that share a commit still see each other in order: the day's limit holds across them
+// exactly, each thread's own account gets all its changes, and stale keys change nothing.
+TEST_F(SqliteStoreTest, ChangesThatShareACommitKeepTheLimitAndTheBalancesExact) {
+    auto store = Open();
+    ASSERT_TRUE(store);
+    constexpr int kThreads = 16;
+    constexpr int kChanges = 20;
+    tamble::PlayerRecord player;
+    ASSERT_EQ(store->Login("shared", tamble::HashLoginKey("s"), 0, &player), StoreStatus::kOk);
+    for (int t = 0; t < kThreads; ++t)
+        ASSERT_EQ(store->Login("own-" + std::to_string(t), tamble::HashLoginKey("o"), 0, &player),
+                  StoreStatus::kOk);
+    std::atomic<int> applied{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < kChanges; ++i) {
+                tamble::PointsChange shared = Change(1, "s", 10);
+                shared.dailyEarnLimit = 500;
+                tamble::PointsResult result;
+                if (store->ApplyPoints(shared, &result) != StoreStatus::kOk) ++failures;
+                if (result.outcome == tamble::PointsOutcome::kApplied) ++applied;
+                if (store->ApplyPoints(Change(2 + t, "o", 1), &result) != StoreStatus::kOk ||
+                    result.outcome != tamble::PointsOutcome::kApplied)
+                    ++failures;
+                if (store->ApplyPoints(Change(2 + t, "stale", 1000), &result) != StoreStatus::kOk ||
+                    result.outcome != tamble::PointsOutcome::kStaleKey)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(applied, 50);
+    ASSERT_EQ(store->Find(1, &player), StoreStatus::kOk);
+    EXPECT_EQ(player.gameMoney, 500);
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(store->Find(2 + t, &player), StoreStatus::kOk);
+        EXPECT_EQ(player.gameMoney, kChanges) << t;
+    }
+    store.reset();
+    EXPECT_EQ(Query(path_, "SELECT SUM(game_money) FROM players"),
+              std::to_string(500 + kThreads * kChanges));
 }
 
 TEST(SqliteStoreMemoryTest, StaleKeysChangeNothing) {

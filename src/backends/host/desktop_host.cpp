@@ -202,14 +202,17 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
     const std::string language = DesktopLanguageCode(settings.language) + ";";
     const std::string size =
         std::to_string(settings.screenWidth) + ";" + std::to_string(settings.screenHeight) + ";";
-    const std::string account = settings.playerId + ";" + settings.playerKey + ";";
+    const std::string id = settings.playerId;
+    const std::string key = settings.playerKey;
+    const std::function<std::string()> issue = settings.issuePlayerKey;
 
     host.provide("PhoneInfoEng", kBytesToBytes,
                  [language](const std::vector<HostValue>&) { return HostValue::Bytes(language); });
     host.provide("PhoneSize", kBytesToBytes,
                  [size](const std::vector<HostValue>&) { return HostValue::Bytes(size); });
-    host.provide("PhoneInfo", kBytesToBytes,
-                 [account](const std::vector<HostValue>&) { return HostValue::Bytes(account); });
+    host.provide("PhoneInfo", kBytesToBytes, [id, key, issue](const std::vector<HostValue>&) {
+        return HostValue::Bytes(id + ";" + (issue ? issue() : key) + ";");
+    });
     host.provide("ShowLog", kBytesToVoid, [](const std::vector<HostValue>& args) {
         LogVerbose("host: %s", TextArg(args).c_str());
         return Void();

@@ -41,6 +41,9 @@ struct DesktopHostSettings {
     int screenHeight = 1920;
     std::string playerId;   // game-service account; neither may contain ';'
     std::string playerKey;  // secret: never logged
+    // The game service's proof of the player's identity, made each time the game asks for it
+    // (a signed, expiring token); when set it takes the place of playerKey.
+    std::function<std::string()> issuePlayerKey;
     std::string playerNick = "Player";
 
     // The game service: how a sign-in settles, and after how long.

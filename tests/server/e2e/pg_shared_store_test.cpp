@@ -22,6 +22,7 @@
 #include "server/e2e/server_process.h"
 #include "server/handlers.h"
 #include "server/reply_scan.h"
+#include "server/sns_token.h"
 
 namespace {
 
@@ -41,11 +42,6 @@ constexpr int kRequestsBeforeKill = 600;
 constexpr int kRequestsBeforeCut = 1200;
 constexpr int kRequestsInAll = 2000;
 constexpr int64_t kStartBalance = 1000000;  // no debit of the run can empty an account
-
-// The game-service proof that a login carries; the one place to make it a signed token.
-std::string SnsKey(const std::string& account) {
-    return "sns-" + account;
-}
 
 std::string Body(const Members& members) {
     Json::Value body(Json::objectValue);
@@ -132,14 +128,21 @@ protected:
                             "(scripts/bootstrap.sh installs the postgresql package)";
         std::string error;
         ASSERT_TRUE(cluster_.Start(bin, &error)) << error;
+        ASSERT_TRUE(tamble::ReadOrMakeSnsKeyFile(snsKeyFile_, &snsKey_, &error)) << error;
+    }
+
+    // The game service's proof of the account that a login carries, good for the whole run.
+    std::string SnsKey(const std::string& account) const {
+        return tamble::MakeSnsToken(snsKey_, account, std::time(nullptr) + 3600);
     }
 
     // Starts the servers together, so that they meet an empty database at once.
     void StartServers() {
         for (int i = 0; i < kServers; ++i) {
-            ASSERT_TRUE(servers_[i].Spawn(
-                kProgram, {"--insecure-loopback", "--port", "0", "--db", cluster_.Url()},
-                log_.file("server" + std::to_string(i) + ".log")));
+            ASSERT_TRUE(servers_[i].Spawn(kProgram,
+                                          {"--insecure-loopback", "--port", "0", "--db",
+                                           cluster_.Url(), "--sns-key-file", snsKeyFile_},
+                                          log_.file("server" + std::to_string(i) + ".log")));
         }
         for (int i = 0; i < kServers; ++i) {
             const std::string line = servers_[i].ReadLine();
@@ -151,6 +154,8 @@ protected:
 
     server_test::PgCluster cluster_;
     backends_test::TempDir log_;
+    const std::string snsKeyFile_ = log_.file("sns.key");
+    std::string snsKey_;
     ServerProcess servers_[kServers];
     std::string endpoints_[kServers];
 };

@@ -4,6 +4,7 @@
 #include <json/json.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -24,6 +25,7 @@
 #include "server/e2e/test_pki.h"
 #include "server/protocol.h"
 #include "server/reply_scan.h"
+#include "server/sns_token.h"
 
 namespace {
 
@@ -69,15 +71,22 @@ protected:
         ASSERT_TRUE(dir_.ok());
         ASSERT_TRUE(server_test::WriteServerPki(dir_.file("server")));
         transport_.setCaFile(dir_.file("server-ca.crt"));
+        std::string error;
+        ASSERT_TRUE(tamble::ReadOrMakeSnsKeyFile(snsKeyFile_, &snsKey_, &error)) << error;
+    }
+    // A token of the game service for `account`, good for ten minutes.
+    std::string Token(const std::string& account) {
+        return tamble::MakeSnsToken(snsKey_, account, time(nullptr) + 600);
     }
 
     // Starts the server on the database and returns its endpoint ("" when it did not start).
     std::string Start(ServerProcess* process, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"--listen", "127.0.0.1",
-                                         "--port",   "0",
-                                         "--db",     db_,
-                                         "--cert",   dir_.file("server.crt"),
-                                         "--key",    dir_.file("server.key")};
+        std::vector<std::string> args = {"--listen",       "127.0.0.1",
+                                         "--port",         "0",
+                                         "--db",           db_,
+                                         "--cert",         dir_.file("server.crt"),
+                                         "--key",          dir_.file("server.key"),
+                                         "--sns-key-file", snsKeyFile_};
         args.insert(args.end(), extra.begin(), extra.end());
         if (!process->Spawn(kProgram, args, log_)) return "";
         const std::string line = process->ReadLine();
@@ -102,6 +111,8 @@ protected:
     backends_test::TempDir dir_;
     const std::string db_ = dir_.file("players.db");
     const std::string log_ = dir_.file("server.log");
+    const std::string snsKeyFile_ = dir_.file("sns.key");
+    std::string snsKey_;
     pf::CurlTransport transport_;
 };
 
@@ -117,10 +128,9 @@ TEST_F(ServerBinaryTest, PlaysASessionOverVerifiedTls) {
     EXPECT_EQ(ScanMember(update, "message"), "ok");
     const std::string gameCode = ScanMember(update, "game_code");
 
-    const std::string login = Send(url, {{"cmd", "cmd001"},
-                                         {"game_code", gameCode},
-                                         {"sns_key", "sns-secret"},
-                                         {"account", "g-9"}});
+    const std::string token = Token("g-9");
+    const std::string login = Send(
+        url, {{"cmd", "cmd001"}, {"game_code", gameCode}, {"sns_key", token}, {"account", "g-9"}});
     ASSERT_EQ(ScanInt(login, "result"), 1) << login;
     const std::string key = ScanMember(login, "login_key");
     const std::string userCode = ScanMember(login, "user_code");
@@ -146,28 +156,46 @@ TEST_F(ServerBinaryTest, PlaysASessionOverVerifiedTls) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     const std::string log = ReadFile(log_);
     EXPECT_NE(log.find("cmd003 user " + userCode + " amount 25 -> 1"), std::string::npos) << log;
-    for (const std::string& secret : {key, std::string("sns-secret"), std::string("g-9")})
+    for (const std::string& secret : {key, token.substr(token.size() - 64), std::string("g-9")})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(ServerBinaryTest, RefusesToStartUnsafelyOrOnBrokenFiles) {
     { std::ofstream(dir_.file("junk.pem")) << "junk"; }
+    // The key file as a careless copy leaves it, and one that holds no key.
+    { std::ofstream(dir_.file("loose.key")) << std::string(64, 'a') << "\n"; }
+    chmod(dir_.file("loose.key").c_str(), 0640);
+    { std::ofstream(dir_.file("short.key")) << "abcd\n"; }
+    chmod(dir_.file("short.key").c_str(), 0600);
     struct Case {
         std::vector<std::string> args;
         int exitCode;
         const char* says;
     };
+    const std::string key = snsKeyFile_;
     const Case cases[] = {
+        {{"--db", db_, "--insecure-loopback"}, 2, "--sns-key-file is required"},
+        {{"--db", db_, "--insecure-loopback", "--sns-key-file", dir_.file("loose.key")},
+         1,
+         "open to group or others"},
+        {{"--db", db_, "--insecure-loopback", "--sns-key-file", dir_.file("short.key")},
+         1,
+         "at least 32"},
+        {{"--db", db_, "--insecure-loopback", "--sns-key-file", dir_.file("none.key")},
+         1,
+         "cannot open the key file"},
         {{"--db", db_}, 2, "HTTPS needs --cert"},
         {{"--db", db_, "--insecure-loopback", "--listen", "0.0.0.0"}, 2, "127.0.0.1 only"},
         {{"--db", db_, "--cert", dir_.file("server.crt")}, 2, "go together"},
-        {{"--db", db_, "--cert", dir_.file("junk.pem"), "--key", dir_.file("server.key")},
+        {{"--db", db_, "--cert", dir_.file("junk.pem"), "--key", dir_.file("server.key"),
+          "--sns-key-file", key},
          1,
          "cannot load the certificate"},
-        {{"--db", db_, "--cert", dir_.file("server.crt"), "--key", dir_.file("server-ca.crt")},
+        {{"--db", db_, "--cert", dir_.file("server.crt"), "--key", dir_.file("server-ca.crt"),
+          "--sns-key-file", key},
          1,
          "cannot use the key"},
-        {{"--db", dir_.path(), "--insecure-loopback"}, 1, "cannot open"},
+        {{"--db", dir_.path(), "--insecure-loopback", "--sns-key-file", key}, 1, "cannot open"},
     };
     for (const Case& c : cases) {
         std::remove(log_.c_str());
@@ -219,8 +247,10 @@ TEST_F(ServerBinaryTest, KeepsEveryAcknowledgedChangeWhenKilled) {
         ServerProcess server;
         const std::string url = Start(&server);
         ASSERT_FALSE(url.empty());
-        const std::string login = Send(
-            url, {{"cmd", "cmd001"}, {"game_code", "tamble"}, {"sns_key", "s"}, {"account", "k"}});
+        const std::string login = Send(url, {{"cmd", "cmd001"},
+                                             {"game_code", "tamble"},
+                                             {"sns_key", Token("k")},
+                                             {"account", "k"}});
         ASSERT_EQ(ScanInt(login, "result"), 1) << login;
         const int balance = ScanInt(login, "game_money");
         EXPECT_GE(balance, acknowledged);
@@ -270,8 +300,9 @@ TEST_F(ServerBinaryTest, KeepsEveryAcknowledgedChangeWhenKilled) {
     }
     ServerProcess server;
     const std::string url = Start(&server);
-    const std::string login =
-        Send(url, {{"cmd", "cmd001"}, {"game_code", "tamble"}, {"sns_key", "s"}, {"account", "k"}});
+    const std::string login = Send(
+        url,
+        {{"cmd", "cmd001"}, {"game_code", "tamble"}, {"sns_key", Token("k")}, {"account", "k"}});
     EXPECT_GE(ScanInt(login, "game_money"), acknowledged);
     EXPECT_LE(ScanInt(login, "game_money"), acknowledged + 1);
 }
