@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backends/record/record_device.h"
+#include "core/globals.h"
 #include "fuzz_folder.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
@@ -13,7 +14,6 @@
 #include "platform/log.h"
 #include "platform/ref.h"
 #include "render/graphics.h"
-#include "core/globals.h"
 
 namespace {
 

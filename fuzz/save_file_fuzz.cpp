@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
 #include "fuzz_folder.h"
 #include "platform/file_utils.h"
 #include "platform/log.h"
 #include "save/file_manager.h"
-#include "core/globals.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
 #include "fuzz_folder.h"
 #include "game/game.h"
 #include "game/game_map_format.h"
@@ -15,7 +16,6 @@
 #include "platform/file_utils.h"
 #include "platform/log.h"
 #include "platform/ref.h"
-#include "core/globals.h"
 #include "sound/sound.h"
 #include "util/util.h"
 
