@@ -4,7 +4,7 @@
 // Logical pixels (origin top-left, y down); all timing in frames of 1/30 s, ball motion in
 // sub-steps (10, 18 or 40 a frame). The board is 14 rows by 11 columns of 56-pixel cells with
 // its top-left corner at (14, 143); balls fly between the walls x 14..626, below the ceiling
-// y 143 and down to the launch line y 910.
+// y 143 and down to the launch line y 910 (the numbers live in board_geometry.h).
 //
 // Index, one file a job:
 //   game_board.cpp      board cells, stage maps, new rows, colour ranks, blinking blocks
@@ -24,16 +24,17 @@
 
 #include "core/globals.h"
 #include "core/process.h"
+#include "game/board_geometry.h"
 #include "ui/ui_ctrl.h"
 
 class CGame : public IProcess {
 public:
     // --- Geometry and limits ---
-    static constexpr int ROWS = 14;
-    static constexpr int COLS = 11;
-    static constexpr int CELL = 56;
-    static constexpr int LEFT = 14;  // x of column 0
-    static constexpr int TOP = 143;  // y of row 0
+    static constexpr int ROWS = BoardGeometry::ROWS;
+    static constexpr int COLS = BoardGeometry::COLS;
+    static constexpr int CELL = BoardGeometry::CELL;
+    static constexpr int LEFT = BoardGeometry::LEFT;  // x of column 0
+    static constexpr int TOP = BoardGeometry::TOP;    // y of row 0
     static constexpr int BALL_MAX = 1000;
     static constexpr int EFFECT_MAX = 300;
     static constexpr int NODE_MAX = 35;

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int kAdvanceStep = 5;  // pixels a frame: a 56-pixel move takes 12 frames
-constexpr int kLostRow = 12;     // a block still in row 12 or 13 ends the game
+constexpr int kLostRow = BoardGeometry::LOST_ROW;  // a block still in row 12 or 13 ends the game
 
 bool IsBlock(int kind) {
     return kind >= CGame::KIND_SQUARE && kind <= CGame::KIND_TRIANGLE_TR;

@@ -63,7 +63,7 @@ void CGame::ProcessEffect() {
                 e.x += e.vx / 2;
                 e.y += static_cast<float>(e.p3);
                 e.p3 += 2;
-                done = e.y >= 910.0f;
+                done = e.y >= BoardGeometry::LAUNCH_Y;
                 break;
             case 14: {  // a score stays 20 frames, rises 20 pixels, goes
                 const int t = e.p3;

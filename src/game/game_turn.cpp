@@ -10,10 +10,11 @@
 
 namespace {
 
-constexpr int kIntroStart = -784;
+constexpr int kIntroStart =
+    -BoardGeometry::ROWS * BoardGeometry::CELL;  // the board above the screen
 constexpr int kIntroStep = 14;
 constexpr float kLaunchStartX = 320.0f;
-constexpr float kLaunchLineY = 910.0f;
+constexpr float kLaunchLineY = BoardGeometry::LAUNCH_Y;
 constexpr int kStartBalls = 20;  // replaced by the map
 
 // The head-up buttons: id, frame of sheet 9, frame of the text sheet over it (-1 none).

@@ -14,6 +14,7 @@ namespace {
 using assets::FrameInfo;
 using assets::FrameKind;
 using assets::SheetInfo;
+namespace z = assets::zones;
 
 // Frames the screens blit, by slot, as inclusive ranges.
 struct Uses {
@@ -133,7 +134,7 @@ struct EffectCase {
 };
 
 TEST(Catalogue, EffectsAreCentredOnTheirCells) {
-    const int cellX = 14 + 56 * 4, cellY = 143 + 56 * 6;
+    const int cellX = z::kBoardX + z::kCell * 4, cellY = z::kBoardY + z::kCell * 6;
     const EffectCase cases[] = {
         {"explosion", 13, 16, 0, 0}, {"break", 17, 23, 0, 0}, {"deflector", 34, 36, 1, -1}};
     for (const auto& c : cases)
@@ -145,15 +146,15 @@ TEST(Catalogue, EffectsAreCentredOnTheirCells) {
     // Row beams at (319, row top + 40 - 12) span the board's width on the row's middle.
     for (int f = 24; f <= 27; ++f) {
         const assets::Rect r = Frame(13, f).screenRectAt(319, cellY + 40 - 12);
-        EXPECT_EQ(r.x, 14) << f;
-        EXPECT_EQ(r.right(), 626) << f;
+        EXPECT_EQ(r.x, z::kBoardX) << f;
+        EXPECT_EQ(r.right(), z::kWallRight) << f;
         EXPECT_EQ(r.y + r.h / 2, cellY + 28) << f;
     }
     // Column beams at (cell x + 34 - 7, 544 - 20) span the board's height on the column.
     for (int f = 29; f <= 33; ++f) {
         const assets::Rect r = Frame(13, f).screenRectAt(cellX + 34 - 7, 544 - 20);
-        EXPECT_EQ(r.y, 143) << f;
-        EXPECT_EQ(r.bottom(), 927) << f;
+        EXPECT_EQ(r.y, z::kBoardY) << f;
+        EXPECT_EQ(r.bottom(), z::kBoardBottom) << f;
         EXPECT_EQ(r.x + r.w / 2, cellX + 28) << f;
     }
 }

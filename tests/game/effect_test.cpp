@@ -87,12 +87,12 @@ TEST_F(EffectTest, NewEffectsTakeTheFirstFreeSlotAndAFullTableDropsThem) {
 
 TEST_F(EffectTest, ExtraBallsFlyFromTheTopEdgeToTheLauncher) {
     game->launchX = 320;
-    game->launchY = 910;
+    game->launchY = BoardGeometry::LAUNCH_Y;
     game->AddBall();
     ASSERT_EQ(Count(9), 20);
     const CGame::Effect& first = game->effects[0];
     EXPECT_EQ(first.x, 0);
-    EXPECT_EQ(first.y, 143);
+    EXPECT_EQ(first.y, CGame::TOP);
     EXPECT_EQ(first.vx, 32);
     EXPECT_EQ(first.vy, 76);
     EXPECT_EQ(game->effects[19].vx, (320 - 32 * 19) / 10) << "integer division: -28";
