@@ -3,6 +3,7 @@
 // bottom rows lose the game and the next map row enters. Also the danger warning and the drop
 // of an empty board.
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 
 namespace {
@@ -130,7 +131,7 @@ void CGame::CheckWarning() {
     if (warningLevel < 3) {
         warningLevel = 0;
     } else {
-        PlaySound(18);
+        PlaySound(resources::SOUND_WARNING);
     }
 }
 

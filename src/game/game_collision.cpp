@@ -21,6 +21,7 @@
 #endif
 
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 #include "util/util.h"
 
@@ -478,7 +479,7 @@ void CGame::HitBlock(Ball& b, Cell& cell, float hx, float hy, int side, int bit)
     } else {
         b.lastPass = passCounter;
     }
-    PlaySound(3);
+    PlaySound(resources::SOUND_BALL);
 }
 
 void CGame::ScoreBlock(const Cell& cell) {
@@ -493,7 +494,7 @@ void CGame::DestroyBlock(Cell& cell, float vx, float vy) {
     ScoreBlock(cell);
     AddEffect(4, static_cast<float>(cell.x), static_cast<float>(cell.y), cell.colour, cell.kind,
               cell.colour, vx, vy);
-    PlaySound(13);
+    PlaySound(resources::SOUND_INVADERCRASH);
     cell.kind = KIND_EMPTY;
     LeavePass(cell);
 }
@@ -529,19 +530,19 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             AddEffect(12, x, y, 0, 200);
             cell.kind = KIND_EMPTY;
             LeavePass(cell);
-            PlaySound(9);
+            PlaySound(resources::SOUND_COIN);
             break;
         case KIND_COLUMN_LASER:
             AddEffect(1, x, y);
             AddEffect(3, x + 34, 544);
-            PlaySound(14);
+            PlaySound(resources::SOUND_LASER);
             column();
             triggered();
             break;
         case KIND_ROW_LASER:
             AddEffect(1, x, y);
             AddEffect(2, 319, y + 40);
-            PlaySound(14);
+            PlaySound(resources::SOUND_LASER);
             row();
             triggered();
             break;
@@ -549,7 +550,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             AddEffect(1, x, y);
             AddEffect(3, x + 34, 544);
             AddEffect(2, 319, y + 40);
-            PlaySound(14);
+            PlaySound(resources::SOUND_LASER);
             column();
             row();
             triggered();
@@ -576,7 +577,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
         case KIND_BOMB:
             AddEffect(1, x, y);
             AddEffect(6, x, y);
-            PlaySound(4);
+            PlaySound(resources::SOUND_BOMB);
             for (int rr = std::max(1, r - 1); rr <= std::min(ROWS - 1, r + 1); ++rr) {
                 for (int cc = std::max(0, c - 1); cc <= std::min(COLS - 1, c + 1); ++cc)
                     DamageByItem(board[rr][cc], b);
@@ -588,7 +589,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             AddEffect(10, x, y, 0, 100, -30);
             cell.kind = KIND_EMPTY;
             LeavePass(cell);
-            PlaySound(9);
+            PlaySound(resources::SOUND_COIN);
             b.lastPass = passCounter;
             break;
         case KIND_TRAP:
@@ -599,7 +600,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             b.state = BALL_BACK;
             --inAir;
             ++returned;
-            PlaySound(12);
+            PlaySound(resources::SOUND_SKULL);
             b.lastPass = passCounter;
             cell.used = 1;
             break;

@@ -8,6 +8,7 @@
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 #include "sound/sound.h"
 
@@ -60,7 +61,7 @@ void CGame::DestroyPause() {
     pauseOpen = false;
     SetBanner(CJniCtrl::AD_BANNER_SHOW);
     DestroyButtons(PAUSE_BUTTONS);
-    if (g_Sound) g_Sound->Play(0, true);
+    if (g_Sound) g_Sound->Play(resources::SOUND_BG, true);
 }
 
 void CGame::ToggleSound() {
@@ -87,7 +88,7 @@ void CGame::SetGameClear() {
     g_Coin += g_SelectStage;  // the stage number in coins
     g_GetCoin = g_SelectStage - g_UseCoin;
     ReportCoins(g_GetCoin);
-    PlaySound(6);
+    PlaySound(resources::SOUND_CLEAR);
 }
 
 void CGame::SetGameOver() {
@@ -103,7 +104,7 @@ void CGame::SetGameOver() {
     CreateButton(ID_CONTINUE_AD, SHEET_IMAGE, 151);
     ui.SetSecondImage(ID_CONTINUE_COINS, SHEET_TEXT, 6);
     ui.SetSecondImage(ID_CONTINUE_AD, SHEET_TEXT, 21);
-    PlaySound(5);
+    PlaySound(resources::SOUND_GAMEOVER);
 }
 
 void CGame::ContinueWithCoins() {
@@ -134,7 +135,7 @@ void CGame::GrantAdReward() {
 }
 
 void CGame::Destroy3Line() {
-    PlaySound(15);
+    PlaySound(resources::SOUND_LIGHTING);
     bool held[ROWS] = {};
     for (int r = ROWS - 1; r >= ROWS - 3; --r) {
         for (int c = 0; c < COLS; ++c) {
@@ -173,7 +174,7 @@ void CGame::AllDemage() {
         if (held) AddEffect(2, 320, static_cast<float>(board[r][0].y + 38), 0, r);
     }
     EnterWait(10);
-    PlaySound(15);
+    PlaySound(resources::SOUND_LIGHTING);
 }
 
 void CGame::UseExtraBalls() {
@@ -196,7 +197,7 @@ void CGame::AddBall() {
     }
     EnterWait(30);
     pendingAction = 44;
-    PlaySound(16);
+    PlaySound(resources::SOUND_PLUSBALL);
 }
 
 void CGame::UsePowerBall() {
@@ -204,5 +205,5 @@ void CGame::UsePowerBall() {
     powerBall = true;
     EnterWait(30);
     pendingAction = 45;
-    PlaySound(16);
+    PlaySound(resources::SOUND_PLUSBALL);
 }

@@ -4,6 +4,7 @@
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 #include "screens/popup_answer.h"
 #include "ui/popup_ctrl.h"
@@ -246,7 +247,7 @@ void CGame::Process() {
     AdvanceCellCounters();
     ProcessEffect();
     if (!clearSoundPlayed && g_CurInvader >= g_TotalInvader) {
-        PlaySound(6);
+        PlaySound(resources::SOUND_CLEAR);
         clearSoundPlayed = true;
     }
 }
@@ -299,7 +300,7 @@ void CGame::TouchOut(int x, int y, int id) {
     if (endState != END_PLAYING || turnState != TURN_AIM) return;
     if (InAimZone(y, 33)) {
         const int aimY = MakeNode(x, y);
-        PlaySound(2);
+        PlaySound(resources::SOUND_SHOT);
         warningLevel = 0;
         SetFire(x, aimY);
     } else {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/resource_list.h"
+
 namespace {
 
 using assets::FrameInfo;
@@ -160,15 +162,17 @@ TEST(Catalogue, EffectsAreCentredOnTheirCells) {
 }
 
 TEST(Catalogue, SoundsAreTheBanksNineteen) {
-    const char* names[] = {"bg",       "button",   "shot",       "ball",         "bomb",
-                           "gameover", "clear",    "boss_crash", "boss_move",    "coin",
-                           "coinplus", "count",    "skull",      "invadercrash", "laser",
-                           "lighting", "plusball", "star",       "warning"};
     ASSERT_EQ(assets::Sounds().size(), 19u);
+    std::set<std::string> names;
     for (int i = 0; i < 19; ++i) {
-        EXPECT_EQ(assets::Sounds()[i].number, i);
-        EXPECT_EQ(assets::Sounds()[i].name, names[i]);
+        const assets::SoundInfo& s = assets::Sounds()[i];
+        EXPECT_EQ(s.number, i);
+        EXPECT_EQ(s.name, resources::SoundName(i));
+        EXPECT_FALSE(s.event.empty()) << s.name;
+        EXPECT_TRUE(names.insert(s.name).second) << s.name << " twice";
     }
+    EXPECT_EQ(resources::SoundName(19), nullptr);
+    EXPECT_EQ(resources::SoundName(-1), nullptr);
 }
 
 }  // namespace
