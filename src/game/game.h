@@ -81,6 +81,21 @@ public:
         TURN_WAIT = 5,
         TURN_INTRO = 6
     };
+    // Effect types: how a record of the effect table lives and is drawn.
+    enum {
+        EFFECT_NONE = 0,   // a free slot
+        EFFECT_TOUCH = 1,  // a block or item touched; not drawn
+        EFFECT_ROW_BEAM = 2,
+        EFFECT_COLUMN_BEAM = 3,
+        EFFECT_BREAK = 4,  // a destroyed block
+        EFFECT_BOMB = 6,
+        EFFECT_FLYING_BALL = 9,  // a paid extra ball on its way to the launcher
+        EFFECT_COIN = 10,
+        EFFECT_TRAP = 11,
+        EFFECT_EXTRA_BALL = 12,  // the extra-ball item taken
+        EFFECT_DEFLECTOR = 13,
+        EFFECT_SCORE = 14,  // a destroyed block's points
+    };
     // Ball states.
     enum {
         BALL_WAITING = 0,

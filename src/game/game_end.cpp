@@ -148,7 +148,7 @@ void CGame::Destroy3Line() {
         }
     }
     for (int r = ROWS - 1; r >= ROWS - 3; --r) {
-        if (held[r]) AddEffect(2, 320, static_cast<float>(TOP + CELL * r + 38), 0, r);
+        if (held[r]) AddEffect(EFFECT_ROW_BEAM, 320, static_cast<float>(TOP + CELL * r + 38), 0, r);
     }
     EnterWait(30);
     pendingAction = 51;
@@ -171,7 +171,7 @@ void CGame::AllDemage() {
             const int64_t scaled = static_cast<int64_t>(cell.hp) * 60;
             cell.hp = scaled < 100 ? 1 : static_cast<int32_t>(scaled / 100);
         }
-        if (held) AddEffect(2, 320, static_cast<float>(board[r][0].y + 38), 0, r);
+        if (held) AddEffect(EFFECT_ROW_BEAM, 320, static_cast<float>(board[r][0].y + 38), 0, r);
     }
     EnterWait(10);
     PlaySound(resources::SOUND_LIGHTING);
@@ -193,7 +193,8 @@ void CGame::AddBall() {
     for (int i = 0; i < kFlyingBalls; ++i) {
         const float vx = static_cast<float>((lx - 32 * i) / 10);
         const float vy = static_cast<float>((ly - TOP) / 10);
-        AddEffect(9, static_cast<float>(32 * i), static_cast<float>(TOP), 0, 0, 0, vx, vy);
+        AddEffect(EFFECT_FLYING_BALL, static_cast<float>(32 * i), static_cast<float>(TOP), 0, 0, 0,
+                  vx, vy);
     }
     EnterWait(30);
     pendingAction = 44;

@@ -177,12 +177,12 @@ TEST_F(CollisionTest, TheKthBlockOfAVolleyScoresTenKWhateverDestroysIt) {
     EXPECT_EQ(game->score, 10 + 20 + 30 + 40);
     EXPECT_EQ(game->board[3][6].used, 1);
     int beams = 0;
-    for (const CGame::Effect& e : game->effects) beams += e.type == 2;
+    for (const CGame::Effect& e : game->effects) beams += e.type == CGame::EFFECT_ROW_BEAM;
     Put(3, 0, 1, 5);
     game->CollisionCheck();
     EXPECT_EQ(game->board[3][0].hp, 5) << "the ball still in the laser does not set it off again";
     int beamsAfter = 0;
-    for (const CGame::Effect& e : game->effects) beamsAfter += e.type == 2;
+    for (const CGame::Effect& e : game->effects) beamsAfter += e.type == CGame::EFFECT_ROW_BEAM;
     EXPECT_EQ(beamsAfter, beams);
 
     Fly(0, 322, 520, 0, -2);
@@ -190,7 +190,7 @@ TEST_F(CollisionTest, TheKthBlockOfAVolleyScoresTenKWhateverDestroysIt) {
     EXPECT_EQ(game->score, 100 + 50) << "the fifth block";
     EXPECT_EQ(game->combo, 6);
     int pops = 0;
-    for (const CGame::Effect& e : game->effects) pops += e.type == 14;
+    for (const CGame::Effect& e : game->effects) pops += e.type == CGame::EFFECT_SCORE;
     EXPECT_EQ(pops, 5);
     EXPECT_EQ(Played("invadercrash"), 5);
 }
@@ -303,7 +303,8 @@ TEST_F(CollisionTest, PassThroughItemsCollectDeflectOrSwallow) {
     g.CollisionCheck();
     EXPECT_EQ(g.board[7][5].kind, 0);
     bool coin = false;
-    for (const CGame::Effect& e : g.effects) coin |= e.type == 10 && e.p3 == -30 && e.p2 == 100;
+    for (const CGame::Effect& e : g.effects)
+        coin |= e.type == CGame::EFFECT_COIN && e.p3 == -30 && e.p2 == 100;
     EXPECT_TRUE(coin);
 
     Put(7, 5, 11, 0);
