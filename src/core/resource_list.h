@@ -36,20 +36,52 @@ constexpr int kHelpPages = 4;
 // Writes page `page` (0-based) of a language into `out`.
 void HelpPageName(int page, bool korean, char* out, size_t size);
 
+// The sound bank's numbers, as the game plays them.
+enum SoundId : int {
+    SOUND_BG = 0,  // the music
+    SOUND_BUTTON = 1,
+    SOUND_SHOT = 2,
+    SOUND_BALL = 3,
+    SOUND_BOMB = 4,
+    SOUND_GAMEOVER = 5,
+    SOUND_CLEAR = 6,
+    SOUND_BOSS_CRASH = 7,
+    SOUND_BOSS_MOVE = 8,
+    SOUND_COIN = 9,
+    SOUND_COINPLUS = 10,
+    SOUND_COUNT = 11,  // the count-down tick
+    SOUND_SKULL = 12,
+    SOUND_INVADERCRASH = 13,
+    SOUND_LASER = 14,
+    SOUND_LIGHTING = 15,
+    SOUND_PLUSBALL = 16,
+    SOUND_STAR = 17,
+    SOUND_WARNING = 18,
+};
+constexpr int kSoundTotal = 19;
+
 struct SoundLoad {
     int number;
     const char* name;  // "sound/<name>.mp3"
 };
 
 // The title's looping music.
-constexpr SoundLoad kMusic = {0, "bg"};
-// The boot screen's resource step.
+constexpr SoundLoad kMusic = {SOUND_BG, "bg"};
+// The boot screen's resource step, in loading order.
 constexpr SoundLoad kSounds[] = {
-    {1, "button"},     {2, "shot"},          {3, "ball"},     {4, "bomb"},      {5, "gameover"},
-    {7, "boss_crash"}, {8, "boss_move"},     {6, "clear"},    {9, "coin"},      {10, "coinplus"},
-    {11, "count"},     {13, "invadercrash"}, {14, "laser"},   {15, "lighting"}, {16, "plusball"},
-    {12, "skull"},     {17, "star"},         {18, "warning"},
+    {SOUND_BUTTON, "button"},       {SOUND_SHOT, "shot"},
+    {SOUND_BALL, "ball"},           {SOUND_BOMB, "bomb"},
+    {SOUND_GAMEOVER, "gameover"},   {SOUND_BOSS_CRASH, "boss_crash"},
+    {SOUND_BOSS_MOVE, "boss_move"}, {SOUND_CLEAR, "clear"},
+    {SOUND_COIN, "coin"},           {SOUND_COINPLUS, "coinplus"},
+    {SOUND_COUNT, "count"},         {SOUND_INVADERCRASH, "invadercrash"},
+    {SOUND_LASER, "laser"},         {SOUND_LIGHTING, "lighting"},
+    {SOUND_PLUSBALL, "plusball"},   {SOUND_SKULL, "skull"},
+    {SOUND_STAR, "star"},           {SOUND_WARNING, "warning"},
 };
+static_assert(1 + sizeof kSounds / sizeof kSounds[0] == kSoundTotal, "one load for each sound");
+// The name of sound `number`, the music's included; nullptr for a number outside the bank.
+const char* SoundName(int number);
 
 // The bitmap font with its pages. The system font, "fonts/default.ttf", is the engine's own
 // (pf::LabelTTF::kBundledFontFile).

@@ -4,7 +4,7 @@
 // Logical pixels (origin top-left, y down); all timing in frames of 1/30 s, ball motion in
 // sub-steps (10, 18 or 40 a frame). The board is 14 rows by 11 columns of 56-pixel cells with
 // its top-left corner at (14, 143); balls fly between the walls x 14..626, below the ceiling
-// y 143 and down to the launch line y 910.
+// y 143 and down to the launch line y 910 (the numbers live in board_geometry.h).
 //
 // Index, one file a job:
 //   game_board.cpp      board cells, stage maps, new rows, colour ranks, blinking blocks
@@ -24,20 +24,50 @@
 
 #include "core/globals.h"
 #include "core/process.h"
+#include "game/board_geometry.h"
 #include "ui/ui_ctrl.h"
 
-class CGame : public IProcess {
+// The fields every stage starts afresh, with their start values: Init puts them all back at once,
+// and a new game starts with them too. CGame's own, seen through it by the same names.
+struct GameStageStart {
+    // End states.
+    enum { END_PLAYING = 0, END_CLEAR = 1, END_OVER = 3 };
+    static constexpr float LAUNCH_START_X = 320.0f;
+
+    int rowsInserted = 0;
+    int endState = END_PLAYING;
+    bool pauseOpen = false;
+    int pendingAction = 0;  // 0, 44 extra balls, 45 power ball, 51 bottom rows cleared
+    int score = 0;
+    int combo = 0;
+    bool clearSoundPlayed = false;
+    bool powerBall = false;
+    int touchId = -1;
+
+    float launchX = LAUNCH_START_X, launchY = BoardGeometry::LAUNCH_Y;
+    int extraBalls = 0;
+    int volleyCount = 0;
+    int launchDelay = 0;
+    float ballSpeed = 2.0f;
+    int speedStep = 1;
+    int nodeCount = 0;
+    int passCounter = 0;
+    int warningLevel = 0;
+};
+
+class CGame : public IProcess, public GameStageStart {
 public:
     // --- Geometry and limits ---
-    static constexpr int ROWS = 14;
-    static constexpr int COLS = 11;
-    static constexpr int CELL = 56;
-    static constexpr int LEFT = 14;  // x of column 0
-    static constexpr int TOP = 143;  // y of row 0
+    static constexpr int ROWS = BoardGeometry::ROWS;
+    static constexpr int COLS = BoardGeometry::COLS;
+    static constexpr int CELL = BoardGeometry::CELL;
+    static constexpr int LEFT = BoardGeometry::LEFT;  // x of column 0
+    static constexpr int TOP = BoardGeometry::TOP;    // y of row 0
     static constexpr int BALL_MAX = 1000;
     static constexpr int EFFECT_MAX = 300;
     static constexpr int NODE_MAX = 35;
     static constexpr int MAP_PATH_LEN = 256;
+    static constexpr int INTRO_START = -ROWS * CELL;  // the intro's board above the screen
     // Every cell of the board its own id, never 0 (no cell), -1 or -2 (a ball's lastCell with
     // no item): it keeps a ball from setting the same item off twice in a row.
     static constexpr int CellId(int r, int c) { return c + 1 + COLS * r; }
@@ -51,8 +81,21 @@ public:
         TURN_WAIT = 5,
         TURN_INTRO = 6
     };
-    // End states.
-    enum { END_PLAYING = 0, END_CLEAR = 1, END_OVER = 3 };
+    // Effect types: how a record of the effect table lives and is drawn.
+    enum {
+        EFFECT_NONE = 0,   // a free slot
+        EFFECT_TOUCH = 1,  // a block or item touched; not drawn
+        EFFECT_ROW_BEAM = 2,
+        EFFECT_COLUMN_BEAM = 3,
+        EFFECT_BREAK = 4,  // a destroyed block
+        EFFECT_BOMB = 6,
+        EFFECT_FLYING_BALL = 9,  // a paid extra ball on its way to the launcher
+        EFFECT_COIN = 10,
+        EFFECT_TRAP = 11,
+        EFFECT_EXTRA_BALL = 12,  // the extra-ball item taken
+        EFFECT_DEFLECTOR = 13,
+        EFFECT_SCORE = 14,  // a destroyed block's points
+    };
     // Ball states.
     enum {
         BALL_WAITING = 0,
@@ -260,50 +303,36 @@ public:
 
     Cell board[ROWS][COLS];
     Cell undoBoard[ROWS][COLS];  // the undo snapshot: cleared at load, nothing restores it
-    int undoCharge;
+    // With the fields of GameStageStart: rowsInserted, endState, pauseOpen, pendingAction,
+    // score, combo, clearSoundPlayed, powerBall, touchId, launchX, launchY, extraBalls,
+    // volleyCount, launchDelay, ballSpeed, speedStep, nodeCount, passCounter, warningLevel.
+    int undoCharge = 0;
     std::vector<Cell> mapCells;
-    int mapRows;
-    int startBalls;
-    int targetScore;
-    int mapReserved;  // header value 7
-    int moveMode;
-    int rowsInserted;
+    int mapRows = 0;
+    int startBalls = 0;
+    int targetScore = 0;
+    int mapReserved = 0;  // header value 7
+    int moveMode = 0;
 
-    int turnState;
-    int endState;
-    bool pauseOpen;
-    int waitCounter, waitLimit;
-    int pendingAction;  // 0, 44 extra balls, 45 power ball, 51 bottom rows cleared
-    bool buttonsEnabled;
-    int score;
-    int combo;
-    int introScrollY;
-    bool clearSoundPlayed;
-    bool powerBall;
+    int turnState = TURN_READY;
+    int waitCounter = 0, waitLimit = 0;
+    bool buttonsEnabled = true;
+    int introScrollY = INTRO_START;
     bool mapRefused = false;  // the stage's map held a value the game cannot play
-    int touchId;
 
-    float launchX, launchY;
-    int ballCount;
-    int extraBalls;
-    int volleyCount;
-    int inAir;
-    int launched;
-    int returned;
-    int launchDelay;
-    float ballSpeed;
-    float fireOriginX, fireOriginY;
-    float aimTargetX, aimTargetY;
-    float collectX, collectY;
-    int launcherState;  // 0 none landed, 1 sliding to the collect point, 2 arrived
-    int speedStep;
-    int fastCount;
+    int ballCount = 0;
+    int inAir = 0;
+    int launched = 0;
+    int returned = 0;
+    float fireOriginX = 0, fireOriginY = 0;
+    float aimTargetX = 0, aimTargetY = 0;
+    float collectX = 0, collectY = 0;
+    int launcherState = 0;  // 0 none landed, 1 sliding to the collect point, 2 arrived
+    int fastCount = 0;
     float nodes[NODE_MAX][2];
-    int nodeCount;
-    float nodeStepX, nodeStepY;
+    float nodeStepX = 0, nodeStepY = 0;
     Ball balls[BALL_MAX];
 
-    int passCounter;
     // A cell as the collision pass sees it: its box grown by the ball's radius and whether a
     // ball inside may strike or touch it. Made again when a pass finds the cell changed.
     struct CellBox {
@@ -322,12 +351,11 @@ public:
     // clamps at the board's edges: cell (r, c) at BOX_STRIDE * (r + 2) + c + 2.
     static constexpr int BOX_STRIDE = COLS + 4;
     CellBox passBoxes[(ROWS + 4) * BOX_STRIDE];
-    int advancePhase;  // 0 slide, 1 drop
-    int warningLevel;
+    int advancePhase = 0;  // 0 slide, 1 drop
 
     Effect effects[EFFECT_MAX];
-    int effectsUsed;  // slots taken, so a full table refuses at once
-    int effectFree;   // no free slot below this index
+    int effectsUsed = 0;  // slots taken, so a full table refuses at once
+    int effectFree = 0;   // no free slot below this index
 
 private:
     // Game logic plays sounds only through here: nothing when there is no sound bank.

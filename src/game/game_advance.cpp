@@ -3,12 +3,13 @@
 // bottom rows lose the game and the next map row enters. Also the danger warning and the drop
 // of an empty board.
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 
 namespace {
 
 constexpr int kAdvanceStep = 5;  // pixels a frame: a 56-pixel move takes 12 frames
-constexpr int kLostRow = 12;     // a block still in row 12 or 13 ends the game
+constexpr int kLostRow = BoardGeometry::LOST_ROW;  // a block still in row 12 or 13 ends the game
 
 bool IsBlock(int kind) {
     return kind >= CGame::KIND_SQUARE && kind <= CGame::KIND_TRIANGLE_TR;
@@ -130,7 +131,7 @@ void CGame::CheckWarning() {
     if (warningLevel < 3) {
         warningLevel = 0;
     } else {
-        PlaySound(18);
+        PlaySound(resources::SOUND_WARNING);
     }
 }
 

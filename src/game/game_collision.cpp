@@ -21,6 +21,7 @@
 #endif
 
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 #include "util/util.h"
 
@@ -465,7 +466,7 @@ bool CGame::TriangleSide(Ball& b, Cell& cell, int r, int c, bool tryAcross, bool
 }
 
 void CGame::HitBlock(Ball& b, Cell& cell, float hx, float hy, int side, int bit) {
-    AddEffect(1, static_cast<float>(cell.x), static_cast<float>(cell.y));
+    AddEffect(EFFECT_TOUCH, static_cast<float>(cell.x), static_cast<float>(cell.y));
     b.hitFlag = 1;
     b.x = hx;
     b.y = hy;
@@ -478,29 +479,29 @@ void CGame::HitBlock(Ball& b, Cell& cell, float hx, float hy, int side, int bit)
     } else {
         b.lastPass = passCounter;
     }
-    PlaySound(3);
+    PlaySound(resources::SOUND_BALL);
 }
 
 void CGame::ScoreBlock(const Cell& cell) {
     ++g_CurInvader;
     const int points = combo * 10;
     score += points;
-    AddEffect(14, static_cast<float>(cell.x), static_cast<float>(cell.y), 0, points);
+    AddEffect(EFFECT_SCORE, static_cast<float>(cell.x), static_cast<float>(cell.y), 0, points);
     ++combo;
 }
 
 void CGame::DestroyBlock(Cell& cell, float vx, float vy) {
     ScoreBlock(cell);
-    AddEffect(4, static_cast<float>(cell.x), static_cast<float>(cell.y), cell.colour, cell.kind,
-              cell.colour, vx, vy);
-    PlaySound(13);
+    AddEffect(EFFECT_BREAK, static_cast<float>(cell.x), static_cast<float>(cell.y), cell.colour,
+              cell.kind, cell.colour, vx, vy);
+    PlaySound(resources::SOUND_INVADERCRASH);
     cell.kind = KIND_EMPTY;
     LeavePass(cell);
 }
 
 void CGame::DamageByItem(Cell& cell, const Ball& b) {
     if (!IsBlock(cell.kind)) return;
-    AddEffect(1, static_cast<float>(cell.x), static_cast<float>(cell.y));
+    AddEffect(EFFECT_TOUCH, static_cast<float>(cell.x), static_cast<float>(cell.y));
     cell.hp -= 1;
     cell.flash = 1;
     if (cell.hp < 1) DestroyBlock(cell, b.dx, b.dy);
@@ -524,46 +525,46 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
 
     switch (cell.kind) {
         case KIND_EXTRA_BALL:
-            AddEffect(1, x, y);
+            AddEffect(EFFECT_TOUCH, x, y);
             ++ballCount;
-            AddEffect(12, x, y, 0, 200);
+            AddEffect(EFFECT_EXTRA_BALL, x, y, 0, 200);
             cell.kind = KIND_EMPTY;
             LeavePass(cell);
-            PlaySound(9);
+            PlaySound(resources::SOUND_COIN);
             break;
         case KIND_COLUMN_LASER:
-            AddEffect(1, x, y);
-            AddEffect(3, x + 34, 544);
-            PlaySound(14);
+            AddEffect(EFFECT_TOUCH, x, y);
+            AddEffect(EFFECT_COLUMN_BEAM, x + 34, 544);
+            PlaySound(resources::SOUND_LASER);
             column();
             triggered();
             break;
         case KIND_ROW_LASER:
-            AddEffect(1, x, y);
-            AddEffect(2, 319, y + 40);
-            PlaySound(14);
+            AddEffect(EFFECT_TOUCH, x, y);
+            AddEffect(EFFECT_ROW_BEAM, 319, y + 40);
+            PlaySound(resources::SOUND_LASER);
             row();
             triggered();
             break;
         case KIND_CROSS_LASER:
-            AddEffect(1, x, y);
-            AddEffect(3, x + 34, 544);
-            AddEffect(2, 319, y + 40);
-            PlaySound(14);
+            AddEffect(EFFECT_TOUCH, x, y);
+            AddEffect(EFFECT_COLUMN_BEAM, x + 34, 544);
+            AddEffect(EFFECT_ROW_BEAM, 319, y + 40);
+            PlaySound(resources::SOUND_LASER);
             column();
             row();
             triggered();
             break;
         case KIND_SHIELD:
             if (b.floorBounce != 0) break;
-            AddEffect(1, x, y);
+            AddEffect(EFFECT_TOUCH, x, y);
             b.floorBounce = 1;
             b.lastPass = passCounter;
             cell.used = 1;
             break;
         case KIND_DEFLECTOR: {
-            AddEffect(1, x, y);
-            AddEffect(13, x, y);
+            AddEffect(EFFECT_TOUCH, x, y);
+            AddEffect(EFFECT_DEFLECTOR, x, y);
             const int turn = rand() % 24;
             float dx = static_cast<float>(turn - 12) / 24.0f * ballSpeed;
             if (turn < 12) dx *= 10.0f;
@@ -574,9 +575,9 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             break;
         }
         case KIND_BOMB:
-            AddEffect(1, x, y);
-            AddEffect(6, x, y);
-            PlaySound(4);
+            AddEffect(EFFECT_TOUCH, x, y);
+            AddEffect(EFFECT_BOMB, x, y);
+            PlaySound(resources::SOUND_BOMB);
             for (int rr = std::max(1, r - 1); rr <= std::min(ROWS - 1, r + 1); ++rr) {
                 for (int cc = std::max(0, c - 1); cc <= std::min(COLS - 1, c + 1); ++cc)
                     DamageByItem(board[rr][cc], b);
@@ -584,22 +585,22 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             triggered();
             break;
         case KIND_COIN:
-            AddEffect(1, x, y);
-            AddEffect(10, x, y, 0, 100, -30);
+            AddEffect(EFFECT_TOUCH, x, y);
+            AddEffect(EFFECT_COIN, x, y, 0, 100, -30);
             cell.kind = KIND_EMPTY;
             LeavePass(cell);
-            PlaySound(9);
+            PlaySound(resources::SOUND_COIN);
             b.lastPass = passCounter;
             break;
         case KIND_TRAP:
-            AddEffect(1, x, y);
-            AddEffect(11, x, y);
+            AddEffect(EFFECT_TOUCH, x, y);
+            AddEffect(EFFECT_TRAP, x, y);
             b.x = -1000.0f;
             b.y = -1000.0f;
             b.state = BALL_BACK;
             --inAir;
             ++returned;
-            PlaySound(12);
+            PlaySound(resources::SOUND_SKULL);
             b.lastPass = passCounter;
             cell.used = 1;
             break;

@@ -14,19 +14,19 @@ namespace {
 // The last age read before a record of the type is cleared: it is drawn that many times + 1.
 int LastAge(int type) {
     switch (type) {
-        case 1:
-        case 2:
-        case 3:
-        case 13:
+        case CGame::EFFECT_TOUCH:
+        case CGame::EFFECT_ROW_BEAM:
+        case CGame::EFFECT_COLUMN_BEAM:
+        case CGame::EFFECT_DEFLECTOR:
             return 5;
-        case 4:
+        case CGame::EFFECT_BREAK:
             return 6;
-        case 6:
+        case CGame::EFFECT_BOMB:
             return 7;
-        case 9:
-        case 12:
+        case CGame::EFFECT_FLYING_BALL:
+        case CGame::EFFECT_EXTRA_BALL:
             return 19;
-        case 11:
+        case CGame::EFFECT_TRAP:
             return 3;
         default:
             return 0;  // an unknown type lives one frame
@@ -45,7 +45,7 @@ bool CGame::AddEffect(int type, float x, float y, int p1, int p2, int p3, float 
     if (effectsUsed >= EFFECT_MAX) return false;
     // The first free record in table order; none lies below effectFree.
     int i = effectFree;
-    while (effects[i].type != 0) ++i;
+    while (effects[i].type != EFFECT_NONE) ++i;
     Effect& e = effects[i];
     e = Effect{type, 0, x, y, p1, p2, p3, vx, vy};
     ++effectsUsed;
@@ -56,16 +56,16 @@ bool CGame::AddEffect(int type, float x, float y, int p1, int p2, int p3, float 
 void CGame::ProcessEffect() {
     for (int i = 0; i < EFFECT_MAX; ++i) {
         Effect& e = effects[i];
-        if (e.type == 0) continue;
+        if (e.type == EFFECT_NONE) continue;
         bool done = false;
         switch (e.type) {
-            case 10:  // a coin jumps up and falls to the launch line
+            case EFFECT_COIN:  // a coin jumps up and falls to the launch line
                 e.x += e.vx / 2;
                 e.y += static_cast<float>(e.p3);
                 e.p3 += 2;
-                done = e.y >= 910.0f;
+                done = e.y >= BoardGeometry::LAUNCH_Y;
                 break;
-            case 14: {  // a score stays 20 frames, rises 20 pixels, goes
+            case EFFECT_SCORE: {  // a score stays 20 frames, rises 20 pixels, goes
                 const int t = e.p3;
                 if (t >= 40) {
                     done = true;
@@ -76,7 +76,7 @@ void CGame::ProcessEffect() {
                 break;
             }
             default: {
-                if (e.type == 9) e.x += e.vx, e.y += e.vy;
+                if (e.type == EFFECT_FLYING_BALL) e.x += e.vx, e.y += e.vy;
                 const int age = e.age++;
                 done = age >= LastAge(e.type);
                 break;
@@ -96,40 +96,40 @@ void CGame::DrawEffect() {
     for (const Effect& e : effects) {
         const int age = e.age;
         switch (e.type) {
-            case 2:  // row beam
+            case EFFECT_ROW_BEAM:
                 g->SpriteBlt(SHEET_EFFECT, 23 + age, e.x, e.y - 12, 0);
                 break;
-            case 3:  // column beam
+            case EFFECT_COLUMN_BEAM:
                 g->SpriteBlt(SHEET_EFFECT, 28 + age, e.x - 7, e.y - 20, 0);
                 break;
-            case 4:  // a square's break in its colour; triangles vanish
+            case EFFECT_BREAK:  // a square's break in its colour; triangles vanish
                 if (e.p2 == KIND_SQUARE) {
                     const int* rgb = colorTable[std::clamp(e.p1, 0, 11)];
                     g->SpriteBlt(SHEET_EFFECT, 17 + age, e.x, e.y, rgb[0], rgb[1], rgb[2]);
                 }
                 break;
-            case 6:  // bomb
+            case EFFECT_BOMB:
                 g->SpriteBlt(SHEET_EFFECT, 10 + age, e.x, e.y, 0);
                 break;
-            case 9:  // an extra ball on its way to the launcher
+            case EFFECT_FLYING_BALL:  // an extra ball on its way to the launcher
                 g->SpriteBlt(SHEET_IMAGE, 15, e.x, e.y, 0);
                 break;
-            case 10:  // a coin turning as it jumps
+            case EFFECT_COIN:  // a coin turning as it jumps
                 g->SpriteBlt(SHEET_UI2, g_Util->GetDelay(4, 3, false), e.x, e.y, 0);
                 break;
-            case 11:  // trap
+            case EFFECT_TRAP:
                 if (age > 0) g->SpriteBlt(SHEET_EFFECT, age - 1, e.x, e.y, 0);
                 break;
-            case 12: {  // the extra-ball item swells and fades
+            case EFFECT_EXTRA_BALL: {  // the extra-ball item swells and fades
                 const float scale = 1.0f + 0.05f * static_cast<float>(age);
                 g->SpriteBlt3(SHEET_IMAGE, 5, e.x, e.y, scale, scale, std::max(0, 255 - 10 * age),
                               0, 0, 0);
                 break;
             }
-            case 13:  // deflector
+            case EFFECT_DEFLECTOR:
                 g->SpriteBlt(SHEET_EFFECT, age / 2 + 34, e.x + 1, e.y - 1, 0);
                 break;
-            case 14:  // score
+            case EFFECT_SCORE:
                 g->DrawImageNumber(15, e.p2, static_cast<int>(e.x + 28), static_cast<int>(e.y + 28),
                                    1, std::min(10 * e.p3, 255));
                 break;

@@ -8,6 +8,7 @@
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 #include "sound/sound.h"
 
@@ -60,7 +61,7 @@ void CGame::DestroyPause() {
     pauseOpen = false;
     SetBanner(CJniCtrl::AD_BANNER_SHOW);
     DestroyButtons(PAUSE_BUTTONS);
-    if (g_Sound) g_Sound->Play(0, true);
+    if (g_Sound) g_Sound->Play(resources::SOUND_BG, true);
 }
 
 void CGame::ToggleSound() {
@@ -87,7 +88,7 @@ void CGame::SetGameClear() {
     g_Coin += g_SelectStage;  // the stage number in coins
     g_GetCoin = g_SelectStage - g_UseCoin;
     ReportCoins(g_GetCoin);
-    PlaySound(6);
+    PlaySound(resources::SOUND_CLEAR);
 }
 
 void CGame::SetGameOver() {
@@ -103,7 +104,7 @@ void CGame::SetGameOver() {
     CreateButton(ID_CONTINUE_AD, SHEET_IMAGE, 151);
     ui.SetSecondImage(ID_CONTINUE_COINS, SHEET_TEXT, 6);
     ui.SetSecondImage(ID_CONTINUE_AD, SHEET_TEXT, 21);
-    PlaySound(5);
+    PlaySound(resources::SOUND_GAMEOVER);
 }
 
 void CGame::ContinueWithCoins() {
@@ -134,7 +135,7 @@ void CGame::GrantAdReward() {
 }
 
 void CGame::Destroy3Line() {
-    PlaySound(15);
+    PlaySound(resources::SOUND_LIGHTING);
     bool held[ROWS] = {};
     for (int r = ROWS - 1; r >= ROWS - 3; --r) {
         for (int c = 0; c < COLS; ++c) {
@@ -147,7 +148,7 @@ void CGame::Destroy3Line() {
         }
     }
     for (int r = ROWS - 1; r >= ROWS - 3; --r) {
-        if (held[r]) AddEffect(2, 320, static_cast<float>(TOP + CELL * r + 38), 0, r);
+        if (held[r]) AddEffect(EFFECT_ROW_BEAM, 320, static_cast<float>(TOP + CELL * r + 38), 0, r);
     }
     EnterWait(30);
     pendingAction = 51;
@@ -170,10 +171,10 @@ void CGame::AllDemage() {
             const int64_t scaled = static_cast<int64_t>(cell.hp) * 60;
             cell.hp = scaled < 100 ? 1 : static_cast<int32_t>(scaled / 100);
         }
-        if (held) AddEffect(2, 320, static_cast<float>(board[r][0].y + 38), 0, r);
+        if (held) AddEffect(EFFECT_ROW_BEAM, 320, static_cast<float>(board[r][0].y + 38), 0, r);
     }
     EnterWait(10);
-    PlaySound(15);
+    PlaySound(resources::SOUND_LIGHTING);
 }
 
 void CGame::UseExtraBalls() {
@@ -192,11 +193,12 @@ void CGame::AddBall() {
     for (int i = 0; i < kFlyingBalls; ++i) {
         const float vx = static_cast<float>((lx - 32 * i) / 10);
         const float vy = static_cast<float>((ly - TOP) / 10);
-        AddEffect(9, static_cast<float>(32 * i), static_cast<float>(TOP), 0, 0, 0, vx, vy);
+        AddEffect(EFFECT_FLYING_BALL, static_cast<float>(32 * i), static_cast<float>(TOP), 0, 0, 0,
+                  vx, vy);
     }
     EnterWait(30);
     pendingAction = 44;
-    PlaySound(16);
+    PlaySound(resources::SOUND_PLUSBALL);
 }
 
 void CGame::UsePowerBall() {
@@ -204,5 +206,5 @@ void CGame::UsePowerBall() {
     powerBall = true;
     EnterWait(30);
     pendingAction = 45;
-    PlaySound(16);
+    PlaySound(resources::SOUND_PLUSBALL);
 }

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr float kWallLeft = 14.0f;  // ball-centre limits
-constexpr float kWallRight = 626.0f;
-constexpr float kCeiling = 143.0f;
-constexpr float kFloor = 910.0f;
+constexpr float kWallLeft = BoardGeometry::LEFT;  // ball-centre limits
+constexpr float kWallRight = BoardGeometry::WALL_RIGHT;
+constexpr float kCeiling = BoardGeometry::TOP;
+constexpr float kFloor = BoardGeometry::LAUNCH_Y;
 constexpr float kNodeStep = 24.0f;
 constexpr int kLaunchGap = 24;  // sub-steps between two balls leaving
 constexpr float kRollStep = 2.0f;

@@ -4,16 +4,14 @@
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "game/game.h"
 #include "screens/popup_answer.h"
 #include "ui/popup_ctrl.h"
 
 namespace {
 
-constexpr int kIntroStart = -784;
 constexpr int kIntroStep = 14;
-constexpr float kLaunchStartX = 320.0f;
-constexpr float kLaunchLineY = 910.0f;
 constexpr int kStartBalls = 20;  // replaced by the map
 
 // The head-up buttons: id, frame of sheet 9, frame of the text sheet over it (-1 none).
@@ -27,54 +25,8 @@ constexpr HudButton kHudButtons[] = {
 
 }  // namespace
 
-CGame::CGame()
-    : undoCharge(0),
-      mapRows(0),
-      startBalls(0),
-      targetScore(0),
-      mapReserved(0),
-      moveMode(0),
-      rowsInserted(0),
-      turnState(TURN_READY),
-      endState(END_PLAYING),
-      pauseOpen(false),
-      waitCounter(0),
-      waitLimit(0),
-      pendingAction(0),
-      buttonsEnabled(true),
-      score(0),
-      combo(0),
-      introScrollY(kIntroStart),
-      clearSoundPlayed(false),
-      powerBall(false),
-      touchId(-1),
-      launchX(kLaunchStartX),
-      launchY(kLaunchLineY),
-      ballCount(0),
-      extraBalls(0),
-      volleyCount(0),
-      inAir(0),
-      launched(0),
-      returned(0),
-      launchDelay(0),
-      ballSpeed(2.0f),
-      fireOriginX(0),
-      fireOriginY(0),
-      aimTargetX(0),
-      aimTargetY(0),
-      collectX(0),
-      collectY(0),
-      launcherState(0),
-      speedStep(1),
-      fastCount(0),
-      nodeCount(0),
-      nodeStepX(0),
-      nodeStepY(0),
-      passCounter(0),
-      advancePhase(0),
-      warningLevel(0),
-      effectsUsed(0),
-      effectFree(0) {
+// The start values are the fields' own (game.h); the tables start zeroed.
+CGame::CGame() {
     memset(mapPath, 0, sizeof mapPath);
     memset(board, 0, sizeof board);
     memset(undoBoard, 0, sizeof undoBoard);
@@ -86,17 +38,11 @@ CGame::CGame()
 }
 
 void CGame::Init() {
-    pauseOpen = false;
+    static_cast<GameStageStart&>(*this) = GameStageStart();
     ui.Initialze();
     EnterReady();
-    speedStep = 1;
-    nodeCount = 0;
-    launchX = kLaunchStartX;
-    launchY = kLaunchLineY;
     ballCount = kStartBalls;
     memset(balls, 0, sizeof balls);
-    volleyCount = 0;
-    ballSpeed = 2.0f;
     g_bFreeBall = 1;
     for (const HudButton& b : kHudButtons) {
         CreateButton(b.id, SHEET_IMAGE, b.frame);
@@ -106,22 +52,9 @@ void CGame::Init() {
 
     ClearEffects();
     memset(board, 0, sizeof board);
-    rowsInserted = 0;
     mapRefused = !LoadMap(g_SelectStage);
     EnterIntro();
-
-    endState = END_PLAYING;
-    extraBalls = 0;
-    pendingAction = 0;
-    combo = 0;
-    score = 0;
-    warningLevel = 0;
-    launchDelay = 0;
     g_ProcTimer = 0;
-    passCounter = 0;
-    touchId = -1;
-    clearSoundPlayed = false;
-    powerBall = false;
 }
 
 void CGame::Free() {
@@ -133,7 +66,7 @@ void CGame::Free() {
 // --- Turn states ---
 
 void CGame::EnterIntro() {
-    introScrollY = kIntroStart;
+    introScrollY = INTRO_START;
     turnState = TURN_INTRO;
 }
 
@@ -245,7 +178,7 @@ void CGame::Process() {
     AdvanceCellCounters();
     ProcessEffect();
     if (!clearSoundPlayed && g_CurInvader >= g_TotalInvader) {
-        PlaySound(6);
+        PlaySound(resources::SOUND_CLEAR);
         clearSoundPlayed = true;
     }
 }
@@ -298,7 +231,7 @@ void CGame::TouchOut(int x, int y, int id) {
     if (endState != END_PLAYING || turnState != TURN_AIM) return;
     if (InAimZone(y, 33)) {
         const int aimY = MakeNode(x, y);
-        PlaySound(2);
+        PlaySound(resources::SOUND_SHOT);
         warningLevel = 0;
         SetFire(x, aimY);
     } else {

@@ -30,7 +30,7 @@ CTitle::CTitle()
     }
     // Every visit starts the music from its beginning.
     g_Sound->Load(resources::kMusic.number, resources::kMusic.name);
-    g_Sound->Play(0, true);
+    g_Sound->Play(resources::SOUND_BG, true);
 }
 
 CTitle::~CTitle() {

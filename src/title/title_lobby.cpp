@@ -4,6 +4,7 @@
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "net/http_ctrl.h"
 #include "platform/host.h"
 #include "render/graphics.h"
@@ -82,7 +83,7 @@ void CTitle::ToggleSound() {
     g_GameOption[0] = g_GameOption[0] ? 0 : 1;
     if (g_GameOption[0]) {
         uiCtrl->SetImage(ID_SOUND, SHEET_IMAGE, kFrameSoundOn);
-        g_Sound->Play(0, true);
+        g_Sound->Play(resources::SOUND_BG, true);
     } else {
         uiCtrl->SetImage(ID_SOUND, SHEET_IMAGE, kFrameSoundOff);
         g_Sound->Stop(0);

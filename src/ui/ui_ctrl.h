@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "core/resource_list.h"
 #include "platform/types.h"
 
 enum UIType : int16_t {
@@ -96,7 +97,7 @@ public:
     static constexpr int CONTROL_MAX = 200;
     static constexpr int SLING_MAX = 10;
     static constexpr int MESSAGEBOX_MIN = 120;  // a message box opens from and closes to this
-    static constexpr int BUTTON_SOUND = 1;
+    static constexpr int BUTTON_SOUND = resources::SOUND_BUTTON;
 
     CUICtrl();
     ~CUICtrl() = default;

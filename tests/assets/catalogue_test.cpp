@@ -9,11 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/resource_list.h"
+
 namespace {
 
 using assets::FrameInfo;
 using assets::FrameKind;
 using assets::SheetInfo;
+namespace z = assets::zones;
 
 // Frames the screens blit, by slot, as inclusive ranges.
 struct Uses {
@@ -133,7 +136,7 @@ struct EffectCase {
 };
 
 TEST(Catalogue, EffectsAreCentredOnTheirCells) {
-    const int cellX = 14 + 56 * 4, cellY = 143 + 56 * 6;
+    const int cellX = z::kBoardX + z::kCell * 4, cellY = z::kBoardY + z::kCell * 6;
     const EffectCase cases[] = {
         {"explosion", 13, 16, 0, 0}, {"break", 17, 23, 0, 0}, {"deflector", 34, 36, 1, -1}};
     for (const auto& c : cases)
@@ -145,29 +148,31 @@ TEST(Catalogue, EffectsAreCentredOnTheirCells) {
     // Row beams at (319, row top + 40 - 12) span the board's width on the row's middle.
     for (int f = 24; f <= 27; ++f) {
         const assets::Rect r = Frame(13, f).screenRectAt(319, cellY + 40 - 12);
-        EXPECT_EQ(r.x, 14) << f;
-        EXPECT_EQ(r.right(), 626) << f;
+        EXPECT_EQ(r.x, z::kBoardX) << f;
+        EXPECT_EQ(r.right(), z::kWallRight) << f;
         EXPECT_EQ(r.y + r.h / 2, cellY + 28) << f;
     }
     // Column beams at (cell x + 34 - 7, 544 - 20) span the board's height on the column.
     for (int f = 29; f <= 33; ++f) {
         const assets::Rect r = Frame(13, f).screenRectAt(cellX + 34 - 7, 544 - 20);
-        EXPECT_EQ(r.y, 143) << f;
-        EXPECT_EQ(r.bottom(), 927) << f;
+        EXPECT_EQ(r.y, z::kBoardY) << f;
+        EXPECT_EQ(r.bottom(), z::kBoardBottom) << f;
         EXPECT_EQ(r.x + r.w / 2, cellX + 28) << f;
     }
 }
 
 TEST(Catalogue, SoundsAreTheBanksNineteen) {
-    const char* names[] = {"bg",       "button",   "shot",       "ball",         "bomb",
-                           "gameover", "clear",    "boss_crash", "boss_move",    "coin",
-                           "coinplus", "count",    "skull",      "invadercrash", "laser",
-                           "lighting", "plusball", "star",       "warning"};
     ASSERT_EQ(assets::Sounds().size(), 19u);
+    std::set<std::string> names;
     for (int i = 0; i < 19; ++i) {
-        EXPECT_EQ(assets::Sounds()[i].number, i);
-        EXPECT_EQ(assets::Sounds()[i].name, names[i]);
+        const assets::SoundInfo& s = assets::Sounds()[i];
+        EXPECT_EQ(s.number, i);
+        EXPECT_EQ(s.name, resources::SoundName(i));
+        EXPECT_FALSE(s.event.empty()) << s.name;
+        EXPECT_TRUE(names.insert(s.name).second) << s.name << " twice";
     }
+    EXPECT_EQ(resources::SoundName(19), nullptr);
+    EXPECT_EQ(resources::SoundName(-1), nullptr);
 }
 
 }  // namespace

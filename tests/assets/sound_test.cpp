@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogue.h"
+#include "core/resource_list.h"
 #include "mp3.h"
 #include "sounds.h"
 #include "synth.h"
@@ -46,7 +47,7 @@ std::map<std::string, SoundData> Sounds::data_;
 
 TEST_F(Sounds, EveryEffectIsShortMonoAndStartsAndEndsInSilence) {
     for (const auto& info : assets::Sounds()) {
-        if (info.name == "bg") continue;
+        if (info.name == resources::kMusic.name) continue;
         const SoundData& s = data_[info.name];
         ASSERT_EQ(s.channels, 1) << info.name;
         ASSERT_FALSE(s.samples.empty()) << info.name;
@@ -63,7 +64,8 @@ TEST_F(Sounds, EveryEffectIsShortMonoAndStartsAndEndsInSilence) {
 TEST_F(Sounds, NoTwoEffectsAreAlike) {
     std::vector<std::pair<std::string, Features>> all;
     for (const auto& info : assets::Sounds())
-        if (info.name != "bg") all.push_back({info.name, Measure(data_[info.name])});
+        if (info.name != resources::kMusic.name)
+            all.push_back({info.name, Measure(data_[info.name])});
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j) {
             const Features &a = all[i].second, &b = all[j].second;
@@ -75,7 +77,7 @@ TEST_F(Sounds, NoTwoEffectsAreAlike) {
 }
 
 TEST_F(Sounds, TheMusicIsAStereoLoopOfAtLeastThirtySecondsWithoutASeam) {
-    const SoundData& bg = data_["bg"];
+    const SoundData& bg = data_[resources::kMusic.name];
     ASSERT_EQ(bg.channels, 2);
     const size_t frames = bg.samples.size() / 2;
     EXPECT_GE(frames, size_t(30 * assets::kSampleRate));

@@ -47,10 +47,11 @@ TEST_F(AdvanceTest, SlidesAndDropsTakeTwelveFramesEach) {
             Frame();
             ++frames;
             if (c.withBlock && c.moveMode == 2 && frames == 6) {
-                EXPECT_EQ(game->board[3][4].x, 14 + 56 * 4 + 30) << "5 pixels a frame";
+                EXPECT_EQ(game->board[3][4].x, CGame::LEFT + CGame::CELL * 4 + 30)
+                    << "5 pixels a frame";
             }
             if (c.withBlock && c.moveMode == 1 && frames == 11) {
-                EXPECT_EQ(game->board[3][4].y, 143 + 56 * 3 + 55);
+                EXPECT_EQ(game->board[3][4].y, CGame::TOP + CGame::CELL * 3 + 55);
             }
         }
         EXPECT_EQ(frames, c.frames) << "move mode " << c.moveMode << (c.withBlock ? "" : ", empty");
@@ -70,7 +71,7 @@ TEST_F(AdvanceTest, RowsWrapAroundTheEdgesAndEveryRowMovesDown) {
     EXPECT_EQ(g.board[4][0].x, 14);
     EXPECT_EQ(g.board[4][0].col, 0);
     EXPECT_EQ(g.board[4][0].row, 4);
-    EXPECT_EQ(g.board[4][0].y, 143 + 56 * 4);
+    EXPECT_EQ(g.board[4][0].y, CGame::TOP + CGame::CELL * 4);
     EXPECT_EQ(g.board[4][5].hp, 34);
     EXPECT_EQ(g.board[5][10].hp, 40) << "column 0 of an even row re-enters at column 10";
     EXPECT_EQ(g.board[5][10].kind, 2);

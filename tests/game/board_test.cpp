@@ -40,7 +40,7 @@ TEST_F(BoardTest, TheLastMapRowsFillBoardRowsSixToOne) {
         const CGame::Cell& cell = g.board[r][1];
         EXPECT_EQ(cell.hp, 100 + 8 - 7 + r) << "board row " << r;
         EXPECT_EQ(cell.row, r);
-        EXPECT_EQ(cell.y, 143 + 56 * r);
+        EXPECT_EQ(cell.y, CGame::TOP + CGame::CELL * r);
         EXPECT_EQ(cell.x, 70);
         EXPECT_EQ(cell.mapIndex, (1 + r) * 11 + 1);
     }

@@ -162,7 +162,7 @@ TEST_F(CollisionTest, ThePowerBallTakesTwoAndItemsStillTakeOne) {
     EXPECT_EQ(game->board[kRow][kCol].hp, 1);
     Put(2, 3, 1, 2);
     Put(2, 4, 8, 0);  // a row laser
-    Fly(0, 14 + 56 * 4 + 28, 143 + 56 * 2 + 28, 0.1f, -2);
+    Fly(0, CGame::LEFT + CGame::CELL * 4 + 28, CGame::TOP + CGame::CELL * 2 + 28, 0.1f, -2);
     game->CollisionCheck();
     EXPECT_EQ(game->board[2][3].hp, 1);
 }
@@ -171,18 +171,18 @@ TEST_F(CollisionTest, TheKthBlockOfAVolleyScoresTenKWhateverDestroysIt) {
     for (int c = 0; c < 4; ++c) Put(3, c, 1, 1);
     Put(3, 6, 8, 0);  // a row laser on the same row
     Put(kRow, kCol, 1, 1);
-    Fly(0, 14 + 56 * 6 + 28, 143 + 56 * 3 + 28, 0.1f, -2);
+    Fly(0, CGame::LEFT + CGame::CELL * 6 + 28, CGame::TOP + CGame::CELL * 3 + 28, 0.1f, -2);
     game->CollisionCheck();
     EXPECT_EQ(g_CurInvader, 4);
     EXPECT_EQ(game->score, 10 + 20 + 30 + 40);
     EXPECT_EQ(game->board[3][6].used, 1);
     int beams = 0;
-    for (const CGame::Effect& e : game->effects) beams += e.type == 2;
+    for (const CGame::Effect& e : game->effects) beams += e.type == CGame::EFFECT_ROW_BEAM;
     Put(3, 0, 1, 5);
     game->CollisionCheck();
     EXPECT_EQ(game->board[3][0].hp, 5) << "the ball still in the laser does not set it off again";
     int beamsAfter = 0;
-    for (const CGame::Effect& e : game->effects) beamsAfter += e.type == 2;
+    for (const CGame::Effect& e : game->effects) beamsAfter += e.type == CGame::EFFECT_ROW_BEAM;
     EXPECT_EQ(beamsAfter, beams);
 
     Fly(0, 322, 520, 0, -2);
@@ -190,7 +190,7 @@ TEST_F(CollisionTest, TheKthBlockOfAVolleyScoresTenKWhateverDestroysIt) {
     EXPECT_EQ(game->score, 100 + 50) << "the fifth block";
     EXPECT_EQ(game->combo, 6);
     int pops = 0;
-    for (const CGame::Effect& e : game->effects) pops += e.type == 14;
+    for (const CGame::Effect& e : game->effects) pops += e.type == CGame::EFFECT_SCORE;
     EXPECT_EQ(pops, 5);
     EXPECT_EQ(Played("invadercrash"), 5);
 }
@@ -215,12 +215,13 @@ TEST_F(CollisionTest, ABlockAfterALaserIsStruckWhereverItStands) {
         memset(game->board, 0, sizeof game->board);
         Put(c.laserRow, c.laserCol, 8, 0);
         CGame::Cell& square = Put(c.squareRow, c.squareCol, 1, 50);
-        CGame::Ball& b = Fly(0, 14 + 56 * c.laserCol + 28, 475, -4, 0);
+        CGame::Ball& b = Fly(0, CGame::LEFT + CGame::CELL * c.laserCol + 28, 475, -4, 0);
         ASSERT_TRUE(RunToBounce()) << c.laserCol << " then " << c.squareCol;
         EXPECT_EQ(game->board[c.laserRow][c.laserCol].used, 1) << "the laser went off";
         EXPECT_EQ(square.hp, 49) << c.laserCol << " then " << c.squareCol;
         EXPECT_EQ(b.side, 1) << c.laserCol << " then " << c.squareCol;
-        EXPECT_FLOAT_EQ(b.x, 14 + 56 * (c.squareCol + 1) + 12) << "at the right side's outer edge";
+        EXPECT_FLOAT_EQ(b.x, CGame::LEFT + CGame::CELL * (c.squareCol + 1) + 12)
+            << "at the right side's outer edge";
         EXPECT_FLOAT_EQ(b.dx, 4);
     }
 }
@@ -234,7 +235,7 @@ TEST_F(CollisionTest, AShieldTouchedTwiceGivesOneFloorBounce) {
     for (int i = 0; i < 3000 && b.state == CGame::BALL_FLYING; ++i) {
         const float dy = b.dy;
         SubStep();
-        floorBounces += dy > 0 && b.dy < 0 && b.y == 910;
+        floorBounces += dy > 0 && b.dy < 0 && b.y == BoardGeometry::LAUNCH_Y;
     }
     EXPECT_EQ(floorBounces, 1);
     EXPECT_EQ(b.floorBounce, 2);
@@ -250,7 +251,7 @@ TEST_F(CollisionTest, ItemsActOnTheirRowColumnOrSquare) {
             for (int c = 0; c <= 10; ++c) Put(r, c, 1, 9);
         }
         Put(7, 5, kind, 0);
-        Fly(0, 322, 143 + 56 * 7 + 28, 0.1f, -2);
+        Fly(0, 322, CGame::TOP + CGame::CELL * 7 + 28, 0.1f, -2);
         g.CollisionCheck();
         std::vector<std::pair<int, int>> got;
         for (int r = 1; r <= 13; ++r) {
@@ -288,7 +289,7 @@ TEST_F(CollisionTest, ItemsActOnTheirRowColumnOrSquare) {
 
 TEST_F(CollisionTest, PassThroughItemsCollectDeflectOrSwallow) {
     CGame& g = *game;
-    const float y = 143 + 56 * 7 + 28;
+    const float y = CGame::TOP + CGame::CELL * 7 + 28;
     Put(7, 5, 6, 0);
     g.ballCount = 3;
     CGame::Ball& b = Fly(0, 322, y, 0.1f, -2);
@@ -302,7 +303,8 @@ TEST_F(CollisionTest, PassThroughItemsCollectDeflectOrSwallow) {
     g.CollisionCheck();
     EXPECT_EQ(g.board[7][5].kind, 0);
     bool coin = false;
-    for (const CGame::Effect& e : g.effects) coin |= e.type == 10 && e.p3 == -30 && e.p2 == 100;
+    for (const CGame::Effect& e : g.effects)
+        coin |= e.type == CGame::EFFECT_COIN && e.p3 == -30 && e.p2 == 100;
     EXPECT_TRUE(coin);
 
     Put(7, 5, 11, 0);

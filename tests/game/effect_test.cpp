@@ -25,8 +25,11 @@ TEST_F(EffectTest, EachTypeLivesItsFramesThenFreesItsSlot) {
         int type;
         int frames;  // calls of ProcessEffect until the slot is free
     };
-    const Case cases[] = {{1, 6}, {2, 6},  {3, 6},   {13, 6}, {4, 7},
-                          {6, 8}, {9, 20}, {12, 20}, {11, 4}, {14, 41}};
+    const Case cases[] = {{CGame::EFFECT_TOUCH, 6},        {CGame::EFFECT_ROW_BEAM, 6},
+                          {CGame::EFFECT_COLUMN_BEAM, 6},  {CGame::EFFECT_DEFLECTOR, 6},
+                          {CGame::EFFECT_BREAK, 7},        {CGame::EFFECT_BOMB, 8},
+                          {CGame::EFFECT_FLYING_BALL, 20}, {CGame::EFFECT_EXTRA_BALL, 20},
+                          {CGame::EFFECT_TRAP, 4},         {CGame::EFFECT_SCORE, 41}};
     for (const Case& c : cases) {
         ASSERT_TRUE(game->AddEffect(c.type, 100, 400));
         int frames = 0;
@@ -37,7 +40,7 @@ TEST_F(EffectTest, EachTypeLivesItsFramesThenFreesItsSlot) {
 }
 
 TEST_F(EffectTest, AScoreWaitsTwentyFramesThenRisesTwentyPixels) {
-    game->AddEffect(14, 100, 400, 0, 30);
+    game->AddEffect(CGame::EFFECT_SCORE, 100, 400, 0, 30);
     std::vector<float> ys;
     for (int i = 0; i < 41; ++i) {
         game->ProcessEffect();
@@ -46,11 +49,11 @@ TEST_F(EffectTest, AScoreWaitsTwentyFramesThenRisesTwentyPixels) {
     EXPECT_EQ(ys[19], 400);
     EXPECT_EQ(ys[20], 399);
     EXPECT_EQ(ys[39], 380);
-    EXPECT_EQ(game->effects[0].type, 0);
+    EXPECT_EQ(game->effects[0].type, CGame::EFFECT_NONE);
 }
 
 TEST_F(EffectTest, ACoinJumpsUpAndFallsToTheLaunchLine) {
-    game->AddEffect(10, 100, 400, 0, 100, -30);
+    game->AddEffect(CGame::EFFECT_COIN, 100, 400, 0, 100, -30);
     float top = 400;
     int frames = 0;
     while (game->effects[0].type != 0 && frames < 200) {
@@ -64,17 +67,17 @@ TEST_F(EffectTest, ACoinJumpsUpAndFallsToTheLaunchLine) {
 
 TEST_F(EffectTest, NewEffectsTakeTheFirstFreeSlotAndAFullTableDropsThem) {
     for (int i = 0; i < CGame::EFFECT_MAX; ++i)
-        ASSERT_TRUE(game->AddEffect(i == 7 ? 1 : 6, 0, 0)) << i;
-    EXPECT_FALSE(game->AddEffect(14, 0, 0));
+        ASSERT_TRUE(game->AddEffect(i == 7 ? CGame::EFFECT_TOUCH : CGame::EFFECT_BOMB, 0, 0)) << i;
+    EXPECT_FALSE(game->AddEffect(CGame::EFFECT_SCORE, 0, 0));
     for (int i = 0; i < 6; ++i) game->ProcessEffect();
-    ASSERT_EQ(game->effects[7].type, 0) << "the short one is gone";
-    ASSERT_TRUE(game->AddEffect(12, 5, 5));
-    EXPECT_EQ(game->effects[7].type, 12);
-    EXPECT_FALSE(game->AddEffect(12, 5, 5));
+    ASSERT_EQ(game->effects[7].type, CGame::EFFECT_NONE) << "the short one is gone";
+    ASSERT_TRUE(game->AddEffect(CGame::EFFECT_EXTRA_BALL, 5, 5));
+    EXPECT_EQ(game->effects[7].type, CGame::EFFECT_EXTRA_BALL);
+    EXPECT_FALSE(game->AddEffect(CGame::EFFECT_EXTRA_BALL, 5, 5));
 
     // A block destroyed now scores without its pop-up.
     Start(MapText("balls 1\n"));
-    for (int i = 0; i < CGame::EFFECT_MAX; ++i) game->AddEffect(6, 0, 0);
+    for (int i = 0; i < CGame::EFFECT_MAX; ++i) game->AddEffect(CGame::EFFECT_BOMB, 0, 0);
     g_TotalInvader = 10;
     game->combo = 1;
     Put(5, 5, 1, 1);
@@ -82,17 +85,17 @@ TEST_F(EffectTest, NewEffectsTakeTheFirstFreeSlotAndAFullTableDropsThem) {
     for (int i = 0; i < 30 && g_CurInvader == 0; ++i) SubStep();
     EXPECT_EQ(g_CurInvader, 1);
     EXPECT_EQ(game->score, 10);
-    EXPECT_EQ(Count(14), 0);
+    EXPECT_EQ(Count(CGame::EFFECT_SCORE), 0);
 }
 
 TEST_F(EffectTest, ExtraBallsFlyFromTheTopEdgeToTheLauncher) {
     game->launchX = 320;
-    game->launchY = 910;
+    game->launchY = BoardGeometry::LAUNCH_Y;
     game->AddBall();
-    ASSERT_EQ(Count(9), 20);
+    ASSERT_EQ(Count(CGame::EFFECT_FLYING_BALL), 20);
     const CGame::Effect& first = game->effects[0];
     EXPECT_EQ(first.x, 0);
-    EXPECT_EQ(first.y, 143);
+    EXPECT_EQ(first.y, CGame::TOP);
     EXPECT_EQ(first.vx, 32);
     EXPECT_EQ(first.vy, 76);
     EXPECT_EQ(game->effects[19].vx, (320 - 32 * 19) / 10) << "integer division: -28";

@@ -38,9 +38,9 @@ TEST_F(FireTest, TheAimStaysAboveTheLineFromThirtyThreeUpAtTheWallToTheLauncher)
         EXPECT_GT(game->nodeCount, 0);
         for (int i = 0; i < game->nodeCount; ++i) {
             EXPECT_FALSE(std::isnan(game->nodes[i][0]) || std::isnan(game->nodes[i][1]));
-            EXPECT_GE(game->nodes[i][0], 14);
-            EXPECT_LE(game->nodes[i][0], 626);
-            EXPECT_GE(game->nodes[i][1], 143);
+            EXPECT_GE(game->nodes[i][0], BoardGeometry::LEFT);
+            EXPECT_LE(game->nodes[i][0], BoardGeometry::WALL_RIGHT);
+            EXPECT_GE(game->nodes[i][1], BoardGeometry::TOP);
         }
     }
 }
@@ -104,9 +104,9 @@ TEST_F(FireTest, BallsLeaveTwentyFourSubStepsApartAndGatherWhereTheFirstLanded) 
     EXPECT_EQ(g.returned, 3);
     EXPECT_EQ(g.collectX, landedAt);
     EXPECT_EQ(g.launchX, landedAt) << "the launcher ends where the first ball landed";
-    EXPECT_GE(landedAt, 14);
-    EXPECT_LE(landedAt, 626);
-    EXPECT_EQ(g.launchY, 910);
+    EXPECT_GE(landedAt, BoardGeometry::LEFT);
+    EXPECT_LE(landedAt, BoardGeometry::WALL_RIGHT);
+    EXPECT_EQ(g.launchY, BoardGeometry::LAUNCH_Y);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(g.balls[i].x, landedAt);
     EXPECT_TRUE(g.buttonsEnabled);
     RunTurn();

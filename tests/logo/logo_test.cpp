@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/resource_list.h"
 #include "platform/director.h"
 #include "title/screens_env.h"
 
@@ -116,10 +117,9 @@ TEST_F(LogoTest, EveryResourceOfTheTableIsLoadedInOrderForItsLanguage) {
         EXPECT_EQ(ImageColor(11).b, 30);  // bg_game
         ASSERT_NE(g_Image[4], nullptr);
 
-        const std::vector<std::string> order = {
-            "button",    "shot",     "ball",     "bomb",     "gameover", "boss_crash",
-            "boss_move", "clear",    "coin",     "coinplus", "count",    "invadercrash",
-            "laser",     "lighting", "plusball", "skull",    "star",     "warning"};
+        std::vector<std::string> order;
+        for (const resources::SoundLoad& s : resources::kSounds) order.push_back(s.name);
+        ASSERT_EQ(order.size(), 18u);
         std::vector<std::string> preloaded;
         for (const std::string& call : audio.calls()) {
             if (call.rfind("preloadEffect ", 0) != 0) continue;
@@ -127,15 +127,10 @@ TEST_F(LogoTest, EveryResourceOfTheTableIsLoadedInOrderForItsLanguage) {
             preloaded.push_back(call.substr(slash + 1, call.size() - slash - 5));
         }
         EXPECT_EQ(preloaded, order);
-        const struct {
-            int number;
-            const char* name;
-        } numbers[] = {{1, "button"}, {6, "clear"},         {7, "boss_crash"},
-                       {12, "skull"}, {13, "invadercrash"}, {18, "warning"}};
-        for (const auto& n : numbers) {
-            const std::string name = g_Sound->names[n.number];
-            EXPECT_NE(name.find(std::string("sound/") + n.name + ".mp3"), std::string::npos)
-                << n.number;
+        for (const resources::SoundLoad& s : resources::kSounds) {
+            const std::string name = g_Sound->names[s.number];
+            EXPECT_NE(name.find(std::string("sound/") + s.name + ".mp3"), std::string::npos)
+                << s.number;
         }
         EXPECT_STREQ(g_Sound->names[0], "");  // the title loads the music
     }

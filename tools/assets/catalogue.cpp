@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "core/resource_list.h"
 
 namespace assets {
 
@@ -424,27 +428,41 @@ const std::vector<PictureInfo>& Pictures() {
 }
 
 const std::vector<SoundInfo>& Sounds() {
-    static const std::vector<SoundInfo> sounds = {
-        {0, "bg", "lobby and game music, looping"},
-        {1, "button", "a button press"},
-        {2, "shot", "a volley is fired"},
-        {3, "ball", "a ball hits a block"},
-        {4, "bomb", "the bomb item"},
-        {5, "gameover", "game over"},
-        {6, "clear", "stage clear"},
-        {7, "boss_crash", "a heavy crash"},
-        {8, "boss_move", "a heavy step"},
-        {9, "coin", "extra-ball and coin items"},
-        {10, "coinplus", "coins added"},
-        {11, "count", "a count-down tick"},
-        {12, "skull", "the trap swallows a ball"},
-        {13, "invadercrash", "a block breaks"},
-        {14, "laser", "a laser item"},
-        {15, "lighting", "lightning and the continue"},
-        {16, "plusball", "extra balls, power ball"},
-        {17, "star", "a star sparkle"},
-        {18, "warning", "the danger warning"},
+    // The numbers and names are the game's own list; here only what each is for.
+    using namespace resources;
+    static const std::pair<int, const char*> events[] = {
+        {SOUND_BG, "lobby and game music, looping"},
+        {SOUND_BUTTON, "a button press"},
+        {SOUND_SHOT, "a volley is fired"},
+        {SOUND_BALL, "a ball hits a block"},
+        {SOUND_BOMB, "the bomb item"},
+        {SOUND_GAMEOVER, "game over"},
+        {SOUND_CLEAR, "stage clear"},
+        {SOUND_BOSS_CRASH, "a heavy crash"},
+        {SOUND_BOSS_MOVE, "a heavy step"},
+        {SOUND_COIN, "extra-ball and coin items"},
+        {SOUND_COINPLUS, "coins added"},
+        {SOUND_COUNT, "a count-down tick"},
+        {SOUND_SKULL, "the trap swallows a ball"},
+        {SOUND_INVADERCRASH, "a block breaks"},
+        {SOUND_LASER, "a laser item"},
+        {SOUND_LIGHTING, "lightning and the continue"},
+        {SOUND_PLUSBALL, "extra balls, power ball"},
+        {SOUND_STAR, "a star sparkle"},
+        {SOUND_WARNING, "the danger warning"},
     };
+    static const std::vector<SoundInfo> sounds = [] {
+        std::vector<SoundInfo> v;
+        for (int number = 0; number < kSoundTotal; ++number) {
+            const char* name = SoundName(number);
+            if (!name) throw std::logic_error("sound bank: no sound " + std::to_string(number));
+            SoundInfo info{number, name, ""};
+            for (const auto& e : events)
+                if (e.first == number) info.event = e.second;
+            v.push_back(info);
+        }
+        return v;
+    }();
     return sounds;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board_geometry.h"
 #include "title/title_zones.h"
 
 namespace assets {
@@ -123,14 +124,15 @@ const std::vector<ScreenLayout>& Screens();
 
 // Touch zones and positions fixed by the system's code.
 namespace zones {
-// Game board: 11 x 14 cells of 56, cell (r, c) at (14 + 56c, 143 + 56r).
-constexpr int kCell = 56;
-constexpr int kBoardX = 14;
-constexpr int kBoardY = 143;
-constexpr int kBoardRight = 630;
-constexpr int kBoardBottom = 927;
-constexpr int kLaunchY = 910;
-constexpr int kDangerY = 143 + 56 * 12;  // rows 12 and 13 lose the stage
+// Game board: 11 x 14 cells of 56, cell (r, c) at (14 + 56c, 143 + 56r); the game's numbers.
+constexpr int kCell = BoardGeometry::CELL;
+constexpr int kBoardX = BoardGeometry::LEFT;
+constexpr int kBoardY = BoardGeometry::TOP;
+constexpr int kBoardRight = BoardGeometry::RIGHT;
+constexpr int kBoardBottom = BoardGeometry::BOTTOM;
+constexpr int kLaunchY = BoardGeometry::LAUNCH_Y;
+constexpr int kDangerY = BoardGeometry::DANGER_Y;      // rows 12 and 13 lose the stage
+constexpr int kWallRight = BoardGeometry::WALL_RIGHT;  // a ball centre's right limit
 // The title's touch zones, as rectangles; the zones themselves and the stage grid's places are
 // the title's own (TitleZones).
 constexpr Rect kHelpClose{TitleZones::HELP_CLOSE_LEFT, TitleZones::HELP_CLOSE_TOP,

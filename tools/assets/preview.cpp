@@ -183,9 +183,9 @@ void GameScene(Painter& p, int stage, int advance, bool aiming) {
         double x = 320, y = z::kLaunchY, dx = 24 * (180.0 / 560), dy = -24;
         for (int k = 0; k < 35 && y <= z::kLaunchY; ++k) {
             x += dx;
-            if (x > 626) x = 626, dx = -dx;
+            if (x > z::kWallRight) x = z::kWallRight, dx = -dx;
             y += dy;
-            if (y < 143) y = 143, dy = -dy;
+            if (y < z::kBoardY) y = z::kBoardY, dy = -dy;
             p.blt(9, 17, x, y);
         }
         p.blt(9, 14, 320, z::kLaunchY);
@@ -311,15 +311,15 @@ void ShotGameAim(Painter& p) {
 }
 void ShotGameVolley(Painter& p) {
     GameScene(p, 57, 2, false);
-    p.blt(13, 25, 319, z::kBoardY + 56 * 5 + 28);     // a row beam
-    p.blt(13, 30, 14 + 56 * 6 + 27, 524);             // a column beam
-    p.blt(13, 14, 14 + 56 * 3, z::kBoardY + 56 * 7);  // an explosion
+    p.blt(13, 25, 319, z::kBoardY + z::kCell * 5 + 28);                   // a row beam
+    p.blt(13, 30, z::kBoardX + z::kCell * 6 + 27, 524);                   // a column beam
+    p.blt(13, 14, z::kBoardX + z::kCell * 3, z::kBoardY + z::kCell * 7);  // an explosion
     BlitOptions tint;
     tint.tint = true;
     tint.r = 1, tint.g = 0.47, tint.b = 0;
-    p.blt(13, 19, 14 + 56 * 8, z::kBoardY + 56 * 3, tint);  // a break
-    p.number(15, 80, 14 + 56 * 8 + 28, z::kBoardY + 56 * 3 + 28, 1);
-    p.blt(10, 1, 14 + 56 * 2, z::kBoardY + 56 * 9);  // a flying coin
+    p.blt(13, 19, z::kBoardX + z::kCell * 8, z::kBoardY + z::kCell * 3, tint);  // a break
+    p.number(15, 80, z::kBoardX + z::kCell * 8 + 28, z::kBoardY + z::kCell * 3 + 28, 1);
+    p.blt(10, 1, z::kBoardX + z::kCell * 2, z::kBoardY + z::kCell * 9);  // a flying coin
     p.blt(9, 15, 200, 400);
     p.blt(25, 3, 320, 569);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "catalogue.h"
+#include "core/resource_list.h"
 #include "generator.h"
 #include "mp3.h"
 #include "synth.h"
@@ -479,29 +480,30 @@ double MusicLoopSeconds() {
 }
 
 SoundData SynthesizeSound(const std::string& name) {
-    if (name == "bg") return Music();
-    static const std::pair<const char*, Samples (*)()> effects[] = {
-        {"button", Button},
-        {"shot", Shot},
-        {"ball", Ball},
-        {"bomb", Bomb},
-        {"gameover", GameOver},
-        {"clear", Clear},
-        {"boss_crash", BossCrash},
-        {"boss_move", BossMove},
-        {"coin", Coin},
-        {"coinplus", CoinPlus},
-        {"count", Count},
-        {"skull", Skull},
-        {"invadercrash", InvaderCrash},
-        {"laser", Laser},
-        {"lighting", Lightning},
-        {"plusball", PlusBall},
-        {"star", StarSound},
-        {"warning", Warning},
+    using namespace resources;
+    if (name == kMusic.name) return Music();
+    static const std::pair<int, Samples (*)()> effects[] = {
+        {SOUND_BUTTON, Button},
+        {SOUND_SHOT, Shot},
+        {SOUND_BALL, Ball},
+        {SOUND_BOMB, Bomb},
+        {SOUND_GAMEOVER, GameOver},
+        {SOUND_CLEAR, Clear},
+        {SOUND_BOSS_CRASH, BossCrash},
+        {SOUND_BOSS_MOVE, BossMove},
+        {SOUND_COIN, Coin},
+        {SOUND_COINPLUS, CoinPlus},
+        {SOUND_COUNT, Count},
+        {SOUND_SKULL, Skull},
+        {SOUND_INVADERCRASH, InvaderCrash},
+        {SOUND_LASER, Laser},
+        {SOUND_LIGHTING, Lightning},
+        {SOUND_PLUSBALL, PlusBall},
+        {SOUND_STAR, StarSound},
+        {SOUND_WARNING, Warning},
     };
     for (const auto& e : effects)
-        if (name == e.first) {
+        if (name == SoundName(e.first)) {
             Samples s = e.second();
             Edges(&s);
             return {1, s};
