@@ -209,6 +209,8 @@ private:
     const SpriteFrame* Frame(int slot, int frame) const;
     int LoadSheet(int slot, const char* pictureName, const char* descriptionName, bool clip);
     void FillEngineRect(int x, int y, int w, int h, pf::Color4F color);
+    // The whole-number loose-image placement: the anchor code's point at logical (x, y).
+    void PlaceImage(pf::Sprite* image, int x, int y, int align);
     void ApplyEye(pf::Sprite* sprite) const { sprite->setEye({eyeX, eyeY, eyeZ + zoom}); }
     // What every sheet blit starts from: the frame, its sprite and the point its hot spot goes
     // to, offsets and shake added. T is int for the whole-number members. Empty when the frame
@@ -260,6 +262,9 @@ private:
     // Mode 0: opacity alpha and a visit; otherwise the colour path.
     void VisitWithMode(pf::Sprite* sprite, int alpha, int mode, int value, ColorPath path,
                        bool eyeWhenPlain = true);
+    // The visit of the scaled colour-mode members: colour (r, g, b) when r >= 0, their colour
+    // path, then colour, scale and opacity put back.
+    void VisitScaled(pf::Sprite* sprite, int alpha, int mode, int value, int r, int g, int b);
     // The scaled colour-mode blit shared by SpriteBlt3 and the image numbers; r < 0 keeps the
     // sprite's colour.
     void Blt3Colored(int slot, int frame, float x, float y, float sx, float sy, int alpha, int mode,

@@ -152,6 +152,15 @@ void Graphics::SpriteBlt4(int slot, int frame, int x, int y, int ox, int oy, int
     EndBlit(sprite);
 }
 
+void Graphics::VisitScaled(pf::Sprite* sprite, int alpha, int mode, int value, int r, int g,
+                           int b) {
+    if (r >= 0) sprite->setColor({Byte(r), Byte(g), Byte(b)});
+    VisitWithMode(sprite, alpha, mode, value, {true, true, true, false});
+    sprite->setColor({255, 255, 255});
+    sprite->setScale(1);
+    sprite->setOpacity(255);
+}
+
 void Graphics::Blt3Colored(int slot, int frame, float x, float y, float sx, float sy, int alpha,
                            int mode, int value, int r, int g, int b, int flags) {
     const BlitStart<float> s = BeginBlit(slot, frame, x, y, BlitPoint::kOffsetOneAxis);
@@ -171,11 +180,7 @@ void Graphics::Blt3Colored(int slot, int frame, float x, float y, float sx, floa
     sprite->setRotation(static_cast<float>(rotate));
     sprite->setScaleX(sx);
     sprite->setScaleY(sy);
-    if (r >= 0) sprite->setColor({Byte(r), Byte(g), Byte(b)});
-    VisitWithMode(sprite, alpha, mode, value, {true, true, true, false});
-    sprite->setColor({255, 255, 255});
-    sprite->setScale(1);
-    sprite->setOpacity(255);
+    VisitScaled(sprite, alpha, mode, value, r, g, b);
     EndBlit(sprite);
 }
 
@@ -195,11 +200,7 @@ void Graphics::BltSizeColored(int slot, int frame, float x, float y, float sx, f
     if (!s) return;
     pf::Sprite* sprite = s.sprite;
     PlaceSizeBlt(s, sx, sy);
-    if (r >= 0) sprite->setColor({Byte(r), Byte(g), Byte(b)});
-    VisitWithMode(sprite, alpha, mode, value, {true, true, true, false});
-    sprite->setColor({255, 255, 255});
-    sprite->setScale(1);
-    sprite->setOpacity(255);
+    VisitScaled(sprite, alpha, mode, value, r, g, b);
     EndTurn(sprite);
 }
 
