@@ -128,6 +128,14 @@ void CoverPixels(float a, float b, float scale, int* lo, int* hi) {
     if (*hi < *lo) *hi = *lo;
 }
 
+// The GL objects behind a target: its framebuffer and the texture drawn into.
+void DeleteTargetObjects(const TargetTable::Entry& target) {
+    const GLuint framebuffer = target.framebuffer;
+    const GLuint texture = target.texture;
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+}
+
 }  // namespace
 
 GlDevice::GlDevice() {
@@ -171,12 +179,7 @@ GlDevice::GlDevice() {
 }
 
 GlDevice::~GlDevice() {
-    for (const auto& entry : targets_.entries()) {
-        const GLuint framebuffer = entry.second.framebuffer;
-        const GLuint texture = entry.second.texture;
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &texture);
-    }
+    for (const auto& entry : targets_.entries()) DeleteTargetObjects(entry.second);
     for (auto& entry : programs_) glDeleteProgram(entry.second.gl);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &vertexBuffer_);
@@ -627,10 +630,7 @@ void GlDevice::destroyTarget(TargetId target) {
     if (targets_.current() == target) endTarget();
     if (!batch_.empty() && batchTexture_ == t->texture) flush();
     if (boundTexture_ == t->texture) boundTexture_ = 0;
-    const GLuint framebuffer = t->framebuffer;
-    const GLuint texture = t->texture;
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteTextures(1, &texture);
+    DeleteTargetObjects(*t);
     targets_.remove(target);
 }
 
