@@ -209,30 +209,62 @@ private:
     const SpriteFrame* Frame(int slot, int frame) const;
     int LoadSheet(int slot, const char* pictureName, const char* descriptionName, bool clip);
     void FillEngineRect(int x, int y, int w, int h, pf::Color4F color);
+    // The whole-number loose-image placement: the anchor code's point at logical (x, y).
+    void PlaceImage(pf::Sprite* image, int x, int y, int align);
     void ApplyEye(pf::Sprite* sprite) const { sprite->setEye({eyeX, eyeY, eyeZ + zoom}); }
+    // What every sheet blit starts from: the frame, its sprite and the point its hot spot goes
+    // to, offsets and shake added. T is int for the whole-number members. Empty when the frame
+    // is absent, and then the one-shot rotation stays for the next blit.
+    template <typename T>
+    struct BlitStart {
+        const SpriteFrame* f = nullptr;
+        pf::Sprite* sprite = nullptr;
+        T px = 0, py = 0;
+        explicit operator bool() const { return f != nullptr; }
+    };
+    // Where a fractional blit's point comes from.
+    enum class BlitPoint {
+        kOffset,         // screen offsets added, every shake mode
+        kOffsetOneAxis,  // screen offsets added, only shake modes 1 and 2 (the scaled members)
+        kEngineOneAxis,  // no screen offsets, only shake modes 1 and 2 (SpriteBltSize)
+    };
+    BlitStart<float> BeginBlit(int slot, int frame, float x, float y,
+                               BlitPoint point = BlitPoint::kOffset) const;
+    BlitStart<int> BeginBlit(int slot, int frame, int x, int y) const;
+    // After a turned blit: the sprite unturned again, the one-shot rotation spent.
+    void EndTurn(pf::Sprite* sprite) {
+        sprite->setRotation(0);
+        rotate = 0;
+    }
     // After a blit: the frame's sprite unmirrored and unturned again, the one-shot rotation spent.
     void EndBlit(pf::Sprite* sprite) {
         sprite->setFlipX(false);
         sprite->setFlipY(false);
-        sprite->setRotation(0);
-        rotate = 0;
+        EndTurn(sprite);
     }
+    // The members that honour the pivot spend it with the rotation.
+    void ClearPivot() { pivotX = pivotY = NO_PIVOT; }
     // The shake displacement of this frame, -2..1.
     static int ShakeStep();
     // singleAxis: only shakeMode 1 and 2 move (the scaled and unoffset members).
     void Shake(float* px, float* py, bool singleAxis) const;
     void Shake(int* px, int* py) const;
-    void BltFamily(const SpriteFrame& f, float x, float y, int flags, BltKind kind);
-    // The SpriteBltSize placement: no screen offsets, shake on one axis, top-left corner at
-    // (x - cx, y - cy), scaled and turned by rotate about that corner.
-    void PlaceSizeBlt(pf::Sprite* sprite, const SpriteFrame& f, float x, float y, float sx,
-                      float sy) const;
+    void BltFamily(const BlitStart<float>& b, int flags, BltKind kind);
+    // Both frames of a child operation; false when either is absent, which does nothing.
+    bool ChildFrames(int parentSlot, int parentFrame, int childSlot, int childFrame,
+                     const SpriteFrame** parent, const SpriteFrame** child) const;
+    // The SpriteBltSize placement: top-left corner at the point, scaled and turned by rotate
+    // about that corner.
+    void PlaceSizeBlt(const BlitStart<float>& b, float sx, float sy) const;
     // Visits the sprite through colorProgram with the colour mode (mode != 0) and puts the
     // uniforms back.
     void VisitColored(pf::Sprite* sprite, int alpha, int mode, int value, ColorPath path);
     // Mode 0: opacity alpha and a visit; otherwise the colour path.
     void VisitWithMode(pf::Sprite* sprite, int alpha, int mode, int value, ColorPath path,
                        bool eyeWhenPlain = true);
+    // The visit of the scaled colour-mode members: colour (r, g, b) when r >= 0, their colour
+    // path, then colour, scale and opacity put back.
+    void VisitScaled(pf::Sprite* sprite, int alpha, int mode, int value, int r, int g, int b);
     // The scaled colour-mode blit shared by SpriteBlt3 and the image numbers; r < 0 keeps the
     // sprite's colour.
     void Blt3Colored(int slot, int frame, float x, float y, float sx, float sy, int alpha, int mode,

@@ -22,11 +22,34 @@ void Graphics::Shake(int* px, int* py) const {
     if (shakeMode == 2 || shakeMode == 3) *py += d;
 }
 
-void Graphics::BltFamily(const SpriteFrame& f, float x, float y, int flags, BltKind kind) {
-    pf::Sprite* sprite = f.sprite;
-    float px = x + screenOffsetX;
-    float py = y + screenOffsetY;
-    Shake(&px, &py, false);
+Graphics::BlitStart<float> Graphics::BeginBlit(int slot, int frame, float x, float y,
+                                               BlitPoint point) const {
+    BlitStart<float> b;
+    b.f = Frame(slot, frame);
+    if (!b.f) return b;
+    b.sprite = b.f->sprite;
+    const bool offset = point != BlitPoint::kEngineOneAxis;
+    b.px = offset ? x + screenOffsetX : x;
+    b.py = offset ? y + screenOffsetY : y;
+    Shake(&b.px, &b.py, point != BlitPoint::kOffset);
+    return b;
+}
+
+Graphics::BlitStart<int> Graphics::BeginBlit(int slot, int frame, int x, int y) const {
+    BlitStart<int> b;
+    b.f = Frame(slot, frame);
+    if (!b.f) return b;
+    b.sprite = b.f->sprite;
+    b.px = x + screenOffsetX;
+    b.py = y + screenOffsetY;
+    Shake(&b.px, &b.py);
+    return b;
+}
+
+void Graphics::BltFamily(const BlitStart<float>& b, int flags, BltKind kind) {
+    const SpriteFrame& f = *b.f;
+    pf::Sprite* sprite = b.sprite;
+    const float px = b.px, py = b.py;
 
     sprite->setAnchorPoint(0, 1);
     bool mirrored = false;
@@ -70,53 +93,49 @@ void Graphics::BltFamily(const SpriteFrame& f, float x, float y, int flags, BltK
         sprite->visit();
     }
     EndBlit(sprite);
-    pivotX = pivotY = NO_PIVOT;
+    ClearPivot();
 }
 
 void Graphics::SpriteBlt(int slot, int frame, float x, float y, int flags) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;  // the one-shot rotation stays for the next blit
-    BltFamily(*f, x, y, flags, BltKind::kCommon);
+    const BlitStart<float> b = BeginBlit(slot, frame, x, y);
+    if (b) BltFamily(b, flags, BltKind::kCommon);
 }
 
 void Graphics::SpriteBltAdd(int slot, int frame, float x, float y, int flags) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    BltFamily(*f, x, y, flags, BltKind::kAdditive);
+    const BlitStart<float> b = BeginBlit(slot, frame, x, y);
+    if (b) BltFamily(b, flags, BltKind::kAdditive);
 }
 
 void Graphics::SpriteBltH(int slot, int frame, float x, float y) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    BltFamily(*f, x, y, 0, BltKind::kMirrored);
+    const BlitStart<float> b = BeginBlit(slot, frame, x, y);
+    if (b) BltFamily(b, 0, BltKind::kMirrored);
 }
 
 void Graphics::SpriteBlt(int slot, int frame, float x, float y, int r, int g, int b) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    f->sprite->setColor({Byte(r), Byte(g), Byte(b)});
-    BltFamily(*f, x, y, 0, BltKind::kColored);
-    f->sprite->setColor({255, 255, 255});
+    const BlitStart<float> s = BeginBlit(slot, frame, x, y);
+    if (!s) return;
+    s.sprite->setColor({Byte(r), Byte(g), Byte(b)});
+    BltFamily(s, 0, BltKind::kColored);
+    s.sprite->setColor({255, 255, 255});
 }
 
 void Graphics::SpriteBlt(int slot, int frame, float x, float y, int r, int g, int b, int alpha) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    f->sprite->setColor({Byte(r), Byte(g), Byte(b)});
-    f->sprite->setOpacity(Byte(alpha));
-    BltFamily(*f, x, y, 0, BltKind::kColored);
-    f->sprite->setColor({255, 255, 255});
-    f->sprite->setOpacity(255);
+    const BlitStart<float> s = BeginBlit(slot, frame, x, y);
+    if (!s) return;
+    s.sprite->setColor({Byte(r), Byte(g), Byte(b)});
+    s.sprite->setOpacity(Byte(alpha));
+    BltFamily(s, 0, BltKind::kColored);
+    s.sprite->setColor({255, 255, 255});
+    s.sprite->setOpacity(255);
 }
 
 void Graphics::SpriteBlt(int slot, int frame, float x, float y, int r, int g, int b, int alpha,
                          int angle) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
-    float px = x + screenOffsetX;
-    float py = y + screenOffsetY;
-    Shake(&px, &py, false);
+    const BlitStart<float> s = BeginBlit(slot, frame, x, y);
+    if (!s) return;
+    const SpriteFrame* f = s.f;
+    pf::Sprite* sprite = s.sprite;
+    const float px = s.px, py = s.py;
     // About the frame's centre moved by extraA; the one-shot rotation is not used.
     const int hw = f->w / 2;
     const int hh = f->h / 2;
@@ -132,9 +151,8 @@ void Graphics::SpriteBlt(int slot, int frame, float x, float y, int r, int g, in
     sprite->visit();
     sprite->setColor({255, 255, 255});
     sprite->setOpacity(255);
-    sprite->setRotation(0);
-    rotate = 0;
-    pivotX = pivotY = NO_PIVOT;
+    EndTurn(sprite);
+    ClearPivot();
 }
 
 void Graphics::SetShake() {

@@ -83,12 +83,11 @@ void Graphics::VisitWithMode(pf::Sprite* sprite, int alpha, int mode, int value,
 
 void Graphics::SpriteBlt2(int slot, int frame, int x, int y, int alpha, int mode, int value,
                           int flags) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
-    int px = x + screenOffsetX;
-    int py = y + screenOffsetY;
-    Shake(&px, &py);
+    const BlitStart<int> b = BeginBlit(slot, frame, x, y);
+    if (!b) return;
+    const SpriteFrame* f = b.f;
+    pf::Sprite* sprite = b.sprite;
+    const int px = b.px, py = b.py;
     sprite->setAnchorPoint(0, 1);
     const bool mirrored = flags & 0x01;
     if (mirrored) sprite->setFlipX(true);
@@ -114,12 +113,11 @@ void Graphics::SpriteBlt2(int slot, int frame, int x, int y, int alpha, int mode
 
 void Graphics::SpriteBlt6(int slot, int frame, int x, int y, int alpha, int mode, int value,
                           int angle, int flags) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
-    int px = x + screenOffsetX;
-    int py = y + screenOffsetY;
-    Shake(&px, &py);
+    const BlitStart<int> b = BeginBlit(slot, frame, x, y);
+    if (!b) return;
+    const SpriteFrame* f = b.f;
+    pf::Sprite* sprite = b.sprite;
+    const int px = b.px, py = b.py;
     sprite->setAnchorPoint(0, 1);
     sprite->setFlipX(flags & 0x01);
     sprite->setFlipY(flags & 0x10);
@@ -134,12 +132,11 @@ void Graphics::SpriteBlt6(int slot, int frame, int x, int y, int alpha, int mode
 
 void Graphics::SpriteBlt4(int slot, int frame, int x, int y, int ox, int oy, int w, int h,
                           int alpha, int mode, int value, int flags) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
-    int px = x + screenOffsetX;
-    int py = y + screenOffsetY;
-    Shake(&px, &py);
+    const BlitStart<int> b = BeginBlit(slot, frame, x, y);
+    if (!b) return;
+    const SpriteFrame* f = b.f;
+    pf::Sprite* sprite = b.sprite;
+    const int px = b.px, py = b.py;
     sprite->setAnchorPoint(0, 1);
     sprite->setFlipX(flags & 0x01);
     sprite->setFlipY(flags & 0x10);
@@ -155,14 +152,22 @@ void Graphics::SpriteBlt4(int slot, int frame, int x, int y, int ox, int oy, int
     EndBlit(sprite);
 }
 
+void Graphics::VisitScaled(pf::Sprite* sprite, int alpha, int mode, int value, int r, int g,
+                           int b) {
+    if (r >= 0) sprite->setColor({Byte(r), Byte(g), Byte(b)});
+    VisitWithMode(sprite, alpha, mode, value, {true, true, true, false});
+    sprite->setColor({255, 255, 255});
+    sprite->setScale(1);
+    sprite->setOpacity(255);
+}
+
 void Graphics::Blt3Colored(int slot, int frame, float x, float y, float sx, float sy, int alpha,
                            int mode, int value, int r, int g, int b, int flags) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
-    float px = x + screenOffsetX;
-    float py = y + screenOffsetY;
-    Shake(&px, &py, true);
+    const BlitStart<float> s = BeginBlit(slot, frame, x, y, BlitPoint::kOffsetOneAxis);
+    if (!s) return;
+    const SpriteFrame* f = s.f;
+    pf::Sprite* sprite = s.sprite;
+    const float px = s.px, py = s.py;
     sprite->setFlipX(flags & 0x01);
     sprite->setFlipY(flags & 0x10);
     // Always the rotated placement about (cx, cy) moved by extraA, also at rotate 0.
@@ -175,11 +180,7 @@ void Graphics::Blt3Colored(int slot, int frame, float x, float y, float sx, floa
     sprite->setRotation(static_cast<float>(rotate));
     sprite->setScaleX(sx);
     sprite->setScaleY(sy);
-    if (r >= 0) sprite->setColor({Byte(r), Byte(g), Byte(b)});
-    VisitWithMode(sprite, alpha, mode, value, {true, true, true, false});
-    sprite->setColor({255, 255, 255});
-    sprite->setScale(1);
-    sprite->setOpacity(255);
+    VisitScaled(sprite, alpha, mode, value, r, g, b);
     EndBlit(sprite);
 }
 
@@ -195,17 +196,12 @@ void Graphics::SpriteBlt3(int slot, int frame, float x, float y, float sx, float
 
 void Graphics::BltSizeColored(int slot, int frame, float x, float y, float sx, float sy, int alpha,
                               int mode, int value, int r, int g, int b) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
-    PlaceSizeBlt(sprite, *f, x, y, sx, sy);
-    if (r >= 0) sprite->setColor({Byte(r), Byte(g), Byte(b)});
-    VisitWithMode(sprite, alpha, mode, value, {true, true, true, false});
-    sprite->setColor({255, 255, 255});
-    sprite->setScale(1);
-    sprite->setOpacity(255);
-    sprite->setRotation(0);
-    rotate = 0;
+    const BlitStart<float> s = BeginBlit(slot, frame, x, y, BlitPoint::kEngineOneAxis);
+    if (!s) return;
+    pf::Sprite* sprite = s.sprite;
+    PlaceSizeBlt(s, sx, sy);
+    VisitScaled(sprite, alpha, mode, value, r, g, b);
+    EndTurn(sprite);
 }
 
 void Graphics::SpriteBltSize(int slot, int frame, float x, float y, float sx, float sy, int alpha,

@@ -3,12 +3,11 @@
 #include "render/graphics.h"
 
 void Graphics::SpriteBlt5(int slot, int frame, int x, int y, int angle, int flags) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
-    int px = x + screenOffsetX;
-    int py = y + screenOffsetY;
-    Shake(&px, &py);
+    const BlitStart<int> b = BeginBlit(slot, frame, x, y);
+    if (!b) return;
+    const SpriteFrame* f = b.f;
+    pf::Sprite* sprite = b.sprite;
+    const int px = b.px, py = b.py;
     // The frame's centre lands on (x - cx, y - cy) and it turns about that centre.
     sprite->setAnchorPoint(0.5f, 0.5f);
     sprite->setPosition(static_cast<float>(px - f->cx),
@@ -22,12 +21,11 @@ void Graphics::SpriteBlt5(int slot, int frame, int x, int y, int angle, int flag
 }
 
 void Graphics::SpriteBlt3(int slot, int frame, float x, float y, float sx, float sy) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
-    float px = x + screenOffsetX;
-    float py = y + screenOffsetY;
-    Shake(&px, &py, false);
+    const BlitStart<float> b = BeginBlit(slot, frame, x, y);
+    if (!b) return;
+    const SpriteFrame* f = b.f;
+    pf::Sprite* sprite = b.sprite;
+    const float px = b.px, py = b.py;
     const float w = f->w, h = f->h;
     // The scaled frame keeps the centre of the unscaled frame's box.
     if (rotate == 0) {
@@ -55,31 +53,27 @@ void Graphics::SpriteBlt3(int slot, int frame, float x, float y, float sx, float
     ApplyEye(sprite);
     sprite->visit();
     sprite->setScale(1);
-    sprite->setRotation(0);
-    rotate = 0;
+    EndTurn(sprite);
 }
 
-void Graphics::PlaceSizeBlt(pf::Sprite* sprite, const SpriteFrame& f, float x, float y, float sx,
-                            float sy) const {
-    // No screen offsets: these place in the engine's own frame.
-    float px = x, py = y;
-    Shake(&px, &py, true);
+void Graphics::PlaceSizeBlt(const BlitStart<float>& b, float sx, float sy) const {
+    pf::Sprite* sprite = b.sprite;
     sprite->setAnchorPoint(0, 1);
-    sprite->setPosition(px - f.cx, LOGICAL_HEIGHT - (py - f.cy));
+    sprite->setPosition(b.px - b.f->cx, LOGICAL_HEIGHT - (b.py - b.f->cy));
     sprite->setScaleX(sx);
     sprite->setScaleY(sy);
     sprite->setRotation(static_cast<float>(rotate));
 }
 
 void Graphics::SpriteBltSize(int slot, int frame, float x, float y, float sx, float sy) {
-    const SpriteFrame* f = Frame(slot, frame);
-    if (!f) return;
-    pf::Sprite* sprite = f->sprite;
-    PlaceSizeBlt(sprite, *f, x, y, sx, sy);
+    // No screen offsets: these place in the engine's own frame.
+    const BlitStart<float> b = BeginBlit(slot, frame, x, y, BlitPoint::kEngineOneAxis);
+    if (!b) return;
+    pf::Sprite* sprite = b.sprite;
+    PlaceSizeBlt(b, sx, sy);
     sprite->setOpacity(255);
     ApplyEye(sprite);
     sprite->visit();
     sprite->setScale(1);
-    sprite->setRotation(0);
-    rotate = 0;
+    EndTurn(sprite);
 }

@@ -28,15 +28,21 @@ void Attach(pf::Sprite* parent, pf::Sprite* child, int z) {
 
 }  // namespace
 
+bool Graphics::ChildFrames(int parentSlot, int parentFrame, int childSlot, int childFrame,
+                           const SpriteFrame** parent, const SpriteFrame** child) const {
+    *parent = Frame(parentSlot, parentFrame);
+    *child = Frame(childSlot, childFrame);
+    return *parent && *child;
+}
+
 void Graphics::AddChild(int parentSlot, int parentFrame, int childSlot, int childFrame, int z) {
     AddChild(parentSlot, parentFrame, childSlot, childFrame, z, 0, 0);
 }
 
 void Graphics::AddChild(int parentSlot, int parentFrame, int childSlot, int childFrame, int z,
                         int dx, int dy) {
-    const SpriteFrame* p = Frame(parentSlot, parentFrame);
-    const SpriteFrame* c = Frame(childSlot, childFrame);
-    if (!p || !c) return;
+    const SpriteFrame *p, *c;
+    if (!ChildFrames(parentSlot, parentFrame, childSlot, childFrame, &p, &c)) return;
     if (!CanAttach(*p, *c, childSlot, childFrame)) return;
     c->sprite->setAnchorPoint(0, 1);
     c->sprite->setPosition(static_cast<float>(p->cx + dx - c->cx),
@@ -54,9 +60,8 @@ void Graphics::AddChild(int parentSlot, int parentFrame, int childSlot, int chil
     if (a > 359) a -= 360;
     if (a < 0) a += 360;
 
-    const SpriteFrame* p = Frame(parentSlot, parentFrame);
-    const SpriteFrame* c = Frame(childSlot, childFrame);
-    if (!p || !c) return;
+    const SpriteFrame *p, *c;
+    if (!ChildFrames(parentSlot, parentFrame, childSlot, childFrame, &p, &c)) return;
     if (!CanAttach(*p, *c, childSlot, childFrame)) return;
     const float cw = c->w, ch = c->h;
     const float tx = c->w ? (c->cx - pivotX) / cw : 0;
@@ -85,9 +90,8 @@ void Graphics::SetChildRotate(int parentSlot, int parentFrame, int childSlot, in
 
 void Graphics::SetChildRotate(int parentSlot, int parentFrame, int childSlot, int childFrame,
                               int angle, int dx, int dy) {
-    const SpriteFrame* p = Frame(parentSlot, parentFrame);
-    const SpriteFrame* c = Frame(childSlot, childFrame);
-    if (!p || !c) return;
+    const SpriteFrame *p, *c;
+    if (!ChildFrames(parentSlot, parentFrame, childSlot, childFrame, &p, &c)) return;
     // About the child's rotation centre (hot spot moved by extraA); here dy moves it up.
     const float cw = c->w, ch = c->h;
     const float tx = c->w ? (c->cx + c->extraA[0]) / cw : 0;

@@ -16,12 +16,16 @@ void Unmirror(pf::Sprite* image) {
 
 }  // namespace
 
-void Graphics::DrawImage(pf::Sprite* image, int x, int y, int flags, int align) {
-    if (!image) return;
+void Graphics::PlaceImage(pf::Sprite* image, int x, int y, int align) {
     SetAlignPos(image, align);
-    Mirror(image, flags);
     image->setPosition(static_cast<float>(x + screenOffsetX),
                        static_cast<float>(LOGICAL_HEIGHT - y - screenOffsetY));
+}
+
+void Graphics::DrawImage(pf::Sprite* image, int x, int y, int flags, int align) {
+    if (!image) return;
+    PlaceImage(image, x, y, align);
+    Mirror(image, flags);
     ApplyEye(image);
     image->visit();
     Unmirror(image);
@@ -29,9 +33,7 @@ void Graphics::DrawImage(pf::Sprite* image, int x, int y, int flags, int align) 
 
 void Graphics::DrawImageSize(pf::Sprite* image, int x, int y, float scale, int align) {
     if (!image) return;
-    SetAlignPos(image, align);
-    image->setPosition(static_cast<float>(x + screenOffsetX),
-                       static_cast<float>(LOGICAL_HEIGHT - y - screenOffsetY));
+    PlaceImage(image, x, y, align);
     image->setScale(scale);  // stays after the call
     image->setFlipY(true);
     ApplyEye(image);
@@ -56,10 +58,8 @@ void Graphics::DrawImage(pf::Sprite* image, float x, float y, int r, int g, int 
 void Graphics::DrawImage2(pf::Sprite* image, int x, int y, int alpha, int mode, int value,
                           int flags, int align) {
     if (!image) return;
-    SetAlignPos(image, align);
+    PlaceImage(image, x, y, align);
     Mirror(image, flags);
-    image->setPosition(static_cast<float>(x + screenOffsetX),
-                       static_cast<float>(LOGICAL_HEIGHT - y - screenOffsetY));
     VisitWithMode(image, alpha, mode, value, {false, true, false, true});
     image->setOpacity(255);
     Unmirror(image);
@@ -68,10 +68,8 @@ void Graphics::DrawImage2(pf::Sprite* image, int x, int y, int alpha, int mode, 
 void Graphics::DrawImage3(pf::Sprite* image, int x, int y, float sx, float sy, int alpha, int mode,
                           int value, int flags, int align) {
     if (!image) return;
-    SetAlignPos(image, align);
+    PlaceImage(image, x, y, align);
     Mirror(image, flags);
-    image->setPosition(static_cast<float>(x + screenOffsetX),
-                       static_cast<float>(LOGICAL_HEIGHT - y - screenOffsetY));
     if (rotate != 0) image->setRotation(static_cast<float>(rotate));
     image->setScaleX(sx);
     image->setScaleY(sy);
@@ -89,10 +87,8 @@ void Graphics::DrawImage4(pf::Sprite* image, int x, int y, int ox, int oy, int w
     // The anchor code refers to the part drawn.
     image->setTextureRect({static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(w),
                            static_cast<float>(h)});
-    SetAlignPos(image, align);
+    PlaceImage(image, x, y, align);
     Mirror(image, flags);
-    image->setPosition(static_cast<float>(x + screenOffsetX),
-                       static_cast<float>(LOGICAL_HEIGHT - y - screenOffsetY));
     VisitWithMode(image, alpha, mode, value, {false, true, false, false}, false);
     image->setTextureRect({0, 0, size.width, size.height});
     image->setOpacity(255);
@@ -105,9 +101,7 @@ void Graphics::DrawImage5(pf::Sprite* image, int x, int y, int ox, int oy, int w
     const pf::Size size = image->contentSize();
     image->setTextureRect({static_cast<float>(ox), static_cast<float>(oy), static_cast<float>(w),
                            static_cast<float>(h)});
-    SetAlignPos(image, align);
-    image->setPosition(static_cast<float>(x + screenOffsetX),
-                       static_cast<float>(LOGICAL_HEIGHT - y - screenOffsetY));
+    PlaceImage(image, x, y, align);
     image->setScale(scale);
     VisitWithMode(image, alpha, mode, value, {false, true, false, true}, false);
     image->setTextureRect({0, 0, size.width, size.height});

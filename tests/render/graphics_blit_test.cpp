@@ -101,6 +101,57 @@ TEST_F(BlitTest, AnAbsentFrameKeepsTheOneShotRotation) {
     EXPECT_EQ(g->pivotX, NO_PIVOT);
 }
 
+// Every sheet member: an absent frame draws nothing and leaves the one-shot rotation and pivot
+// for the next blit; a present one draws once, spends the rotation, and spends the pivot only in
+// the members that honour it.
+TEST_F(BlitTest, EveryMemberSpendsTheOneShotSettingsOnlyWhenItDraws) {
+    struct Case {
+        const char* member;
+        void (*blit)(Graphics*, int frame);
+        bool clearsPivot;
+    } const cases[] = {
+        {"SpriteBlt", [](Graphics* gr, int f) { gr->SpriteBlt(0, f, 100, 200, 0); }, true},
+        {"SpriteBltAdd", [](Graphics* gr, int f) { gr->SpriteBltAdd(0, f, 100, 200, 0); }, true},
+        {"SpriteBltH", [](Graphics* gr, int f) { gr->SpriteBltH(0, f, 100, 200); }, true},
+        {"SpriteBlt rgb", [](Graphics* gr, int f) { gr->SpriteBlt(0, f, 100, 200, 9, 9, 9); },
+         true},
+        {"SpriteBlt rgba", [](Graphics* gr, int f) { gr->SpriteBlt(0, f, 100, 200, 9, 9, 9, 99); },
+         true},
+        {"SpriteBlt angle",
+         [](Graphics* gr, int f) { gr->SpriteBlt(0, f, 100, 200, 9, 9, 9, 99, 30); }, true},
+        {"SpriteBlt2", [](Graphics* gr, int f) { gr->SpriteBlt2(0, f, 100, 200, 255, 0, 0, 0); },
+         false},
+        {"SpriteBlt5", [](Graphics* gr, int f) { gr->SpriteBlt5(0, f, 100, 200, 30, 0); }, false},
+        {"SpriteBlt6",
+         [](Graphics* gr, int f) { gr->SpriteBlt6(0, f, 100, 200, 255, 0, 0, 30, 0); }, false},
+        {"SpriteBlt3", [](Graphics* gr, int f) { gr->SpriteBlt3(0, f, 100, 200, 2, 2); }, false},
+        {"SpriteBlt3 mode",
+         [](Graphics* gr, int f) { gr->SpriteBlt3(0, f, 100, 200, 2, 2, 255, 0, 0, 0); }, false},
+        {"SpriteBlt4",
+         [](Graphics* gr, int f) { gr->SpriteBlt4(0, f, 100, 200, 0, 0, 8, 8, 255, 0, 0, 0); },
+         false},
+        {"SpriteBltSize", [](Graphics* gr, int f) { gr->SpriteBltSize(0, f, 100, 200, 2, 2); },
+         false},
+        {"SpriteBltSize mode",
+         [](Graphics* gr, int f) { gr->SpriteBltSize(0, f, 100, 200, 2, 2, 255, 0, 0); }, false},
+    };
+    for (const Case& c : cases) {
+        device.clearDraws();
+        g->rotate = 45;
+        g->pivotX = g->pivotY = 3;
+        c.blit(g, 3);  // frameCount: absent
+        EXPECT_TRUE(device.draws().empty()) << c.member;
+        EXPECT_EQ(g->rotate, 45) << c.member;
+        EXPECT_EQ(g->pivotX, 3) << c.member;
+        c.blit(g, 1);
+        EXPECT_EQ(Quads().size(), 1u) << c.member;
+        EXPECT_EQ(g->rotate, 0) << c.member;
+        EXPECT_EQ(g->pivotX, c.clearsPivot ? NO_PIVOT : 3) << c.member;
+        EXPECT_EQ(g->pivotY, c.clearsPivot ? NO_PIVOT : 3) << c.member;
+        EXPECT_FLOAT_EQ(g->slots[0].frames[1].sprite->rotation(), 0) << c.member;
+    }
+}
+
 TEST_F(BlitTest, ThePivotMovesTheRotationCentre) {
     // Pivot (16, 16) on a frame whose hot spot is (16, 16) puts the centre on the frame's top-left
     // corner, which the rotated placement puts at engine (84, 1138 - (184 - 1)).

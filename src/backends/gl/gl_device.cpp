@@ -128,6 +128,14 @@ void CoverPixels(float a, float b, float scale, int* lo, int* hi) {
     if (*hi < *lo) *hi = *lo;
 }
 
+// The GL objects behind a target: its framebuffer and the texture drawn into.
+void DeleteTargetObjects(const TargetTable::Entry& target) {
+    const GLuint framebuffer = target.framebuffer;
+    const GLuint texture = target.texture;
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+}
+
 }  // namespace
 
 GlDevice::GlDevice() {
@@ -171,10 +179,7 @@ GlDevice::GlDevice() {
 }
 
 GlDevice::~GlDevice() {
-    for (auto& entry : targets_) {
-        glDeleteFramebuffers(1, &entry.second.framebuffer);
-        glDeleteTextures(1, &entry.second.texture);
-    }
+    for (const auto& entry : targets_.entries()) DeleteTargetObjects(entry.second);
     for (auto& entry : programs_) glDeleteProgram(entry.second.gl);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &vertexBuffer_);
@@ -205,7 +210,7 @@ void GlDevice::setScreenFramebuffer(uint32_t framebuffer, int width, int height)
     screenWidth_ = width;
     screenHeight_ = height;
     frame_.framebuffer = framebuffer;
-    if (currentTarget_ == 0) {
+    if (targets_.current() == 0) {
         current_.framebuffer = framebuffer;
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     }
@@ -235,11 +240,9 @@ TextureId GlDevice::createTexture(int width, int height, const uint8_t* rgba) {
 
 void GlDevice::destroyTexture(TextureId id) {
     if (id == 0 || id == whiteTexture_) return;
-    for (const auto& entry : targets_) {
-        if (entry.second.texture == id) {
-            Log("gl: texture %u belongs to target %u; destroy the target instead", id, entry.first);
-            return;
-        }
+    if (const TargetId owner = targets_.owner(id)) {
+        Log("gl: texture %u belongs to target %u; destroy the target instead", id, owner);
+        return;
     }
     if (!batch_.empty() && batchTexture_ == id) flush();
     if (boundTexture_ == id) boundTexture_ = 0;
@@ -445,8 +448,8 @@ float GlDevice::pixelsPerPoint() const {
 void GlDevice::beginFrame(int framebufferWidth, int framebufferHeight, float viewWidth,
                           float viewHeight) {
     flush();
-    if (currentTarget_)
-        Log("gl: frame began inside target %u; the target is ended", currentTarget_);
+    if (targets_.current())
+        Log("gl: frame began inside target %u; the target is ended", targets_.current());
     frame_.framebuffer = screenFramebuffer_;
     frame_.width = framebufferWidth;
     frame_.height = framebufferHeight;
@@ -454,7 +457,7 @@ void GlDevice::beginFrame(int framebufferWidth, int framebufferHeight, float vie
     frame_.viewH = viewHeight > 0 ? viewHeight : static_cast<float>(framebufferHeight);
     frame_.flipped = false;
     current_ = frame_;
-    currentTarget_ = 0;
+    targets_.end();
     bindSurface(frame_);
     setProjection(frame_);
     // A clip lasts across frames until it is switched off; the new view may size it anew.
@@ -580,7 +583,7 @@ void GlDevice::applyScissor(const ScissorBox& box) {
 }
 
 void GlDevice::setScissor(bool enabled, Rect rect) {
-    if (currentTarget_ == 0) {
+    if (targets_.current() == 0) {
         frameScissorOn_ = enabled;
         frameScissor_ = rect;
     }
@@ -613,42 +616,40 @@ TargetId GlDevice::createTarget(int width, int height) {
         return 0;
     }
     const TargetId id = nextTarget_++;
-    targets_[id] = TargetState{framebuffer, texture, width, height};
+    targets_.add(id, {width, height, texture, framebuffer});
     return id;
 }
 
 TextureId GlDevice::targetTexture(TargetId target) {
-    auto it = targets_.find(target);
-    return it == targets_.end() ? 0 : it->second.texture;
+    return targets_.texture(target);
 }
 
 void GlDevice::destroyTarget(TargetId target) {
-    auto it = targets_.find(target);
-    if (it == targets_.end()) return;
-    if (currentTarget_ == target) endTarget();
-    if (!batch_.empty() && batchTexture_ == it->second.texture) flush();
-    if (boundTexture_ == it->second.texture) boundTexture_ = 0;
-    glDeleteFramebuffers(1, &it->second.framebuffer);
-    glDeleteTextures(1, &it->second.texture);
-    targets_.erase(it);
+    const TargetTable::Entry* t = targets_.find(target);
+    if (!t) return;
+    if (targets_.current() == target) endTarget();
+    if (!batch_.empty() && batchTexture_ == t->texture) flush();
+    if (boundTexture_ == t->texture) boundTexture_ = 0;
+    DeleteTargetObjects(*t);
+    targets_.remove(target);
 }
 
 void GlDevice::beginTarget(TargetId target, Color4F clearColor) {
-    auto it = targets_.find(target);
-    if (it == targets_.end()) {
+    const TargetTable::Entry* found = targets_.find(target);
+    if (!found) {
         Log("gl: no target %u to begin", target);
         return;
     }
     flush();
-    if (currentTarget_) Log("gl: target %u began inside target %u", target, currentTarget_);
-    const TargetState& t = it->second;
+    if (targets_.current()) Log("gl: target %u began inside target %u", target, targets_.current());
+    const TargetTable::Entry& t = *found;
     current_.framebuffer = t.framebuffer;
     current_.width = t.width;
     current_.height = t.height;
     current_.viewW = static_cast<float>(t.width);
     current_.viewH = static_cast<float>(t.height);
     current_.flipped = true;
-    currentTarget_ = target;
+    targets_.begin(target);
     bindSurface(current_);
     setProjection(current_);
     applyScissor(ScissorBox{});
@@ -656,9 +657,9 @@ void GlDevice::beginTarget(TargetId target, Color4F clearColor) {
 }
 
 void GlDevice::endTarget() {
-    if (!currentTarget_) return;
+    if (!targets_.current()) return;
     flush();
-    currentTarget_ = 0;
+    targets_.end();
     current_ = frame_;
     bindSurface(frame_);
     setProjection(frame_);
@@ -676,11 +677,11 @@ bool GlDevice::readPixels(TargetId target, std::vector<uint8_t>* rgba, int* widt
         h = frame_.height > 0 ? frame_.height : screenHeight_;
         flip = true;
     } else {
-        auto it = targets_.find(target);
-        if (it == targets_.end()) return false;
-        framebuffer = it->second.framebuffer;
-        w = it->second.width;
-        h = it->second.height;
+        const TargetTable::Entry* t = targets_.find(target);
+        if (!t) return false;
+        framebuffer = t->framebuffer;
+        w = t->width;
+        h = t->height;
     }
     if (w <= 0 || h <= 0 || !rgba) return false;
     const size_t row = static_cast<size_t>(w) * 4;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/render_device.h"
+#include "platform/target_table.h"
 
 namespace pf {
 
@@ -92,11 +93,6 @@ private:
         };
         std::vector<Stored> uniforms;
     };
-    struct TargetState {
-        uint32_t framebuffer = 0;
-        TextureId texture = 0;
-        int width = 0, height = 0;
-    };
     // Pixel box of a scissor, GL window coordinates.
     struct ScissorBox {
         bool enabled = false;
@@ -135,7 +131,7 @@ private:
     int maxTextureSize_ = 2048;
 
     std::unordered_map<ProgramId, ProgramState> programs_;
-    std::unordered_map<TargetId, TargetState> targets_;
+    TargetTable targets_;
     TargetId nextTarget_ = 1;
 
     // The batch being built and its key.
@@ -155,7 +151,6 @@ private:
     int screenWidth_ = 0, screenHeight_ = 0;
     Surface frame_;    // the screen as beginFrame set it up
     Surface current_;  // what draws go to now
-    TargetId currentTarget_ = 0;
     bool frameScissorOn_ = false;
     Rect frameScissor_;  // engine points of the view
     float mvp_[16] = {};

@@ -109,7 +109,7 @@ RecordedDraw RecordDevice::stamp(RecordedDraw::Kind kind, ProgramId program,
     draw.blend = blend;
     draw.scissorOn = scissorOn_;
     draw.scissor = scissor_;
-    draw.target = currentTarget_;
+    draw.target = targets_.current();
     auto it = programs_.find(program);
     if (it != programs_.end())
         for (const auto& entry : it->second.uniforms) draw.uniforms.push_back(entry.second);
@@ -140,29 +140,28 @@ void RecordDevice::setScissor(bool enabled, Rect rect) {
 
 TargetId RecordDevice::createTarget(int width, int height) {
     const TargetId id = nextId_++;
-    targets_[id] = {width, height, createTexture(width, height, nullptr)};
+    targets_.add(id, {width, height, createTexture(width, height, nullptr)});
     return id;
 }
 
 TextureId RecordDevice::targetTexture(TargetId target) {
-    auto it = targets_.find(target);
-    return it == targets_.end() ? 0 : it->second.texture;
+    return targets_.texture(target);
 }
 
 void RecordDevice::destroyTarget(TargetId target) {
-    auto it = targets_.find(target);
-    if (it == targets_.end()) return;
-    destroyTexture(it->second.texture);
-    targets_.erase(it);
+    const TargetTable::Entry* t = targets_.find(target);
+    if (!t) return;
+    destroyTexture(t->texture);
+    targets_.remove(target);
 }
 
 void RecordDevice::beginTarget(TargetId target, Color4F clearColor) {
-    currentTarget_ = target;
+    targets_.begin(target);
     lastClear_ = clearColor;
 }
 
 void RecordDevice::endTarget() {
-    currentTarget_ = 0;
+    targets_.end();
 }
 
 }  // namespace pf

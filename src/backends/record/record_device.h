@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/render_device.h"
+#include "platform/target_table.h"
 
 namespace pf {
 
@@ -91,16 +92,11 @@ private:
     std::vector<RecordedDraw> draws_;
     std::map<TextureId, TextureInfo> textures_;
     std::map<ProgramId, ProgramInfo> programs_;
-    struct TargetInfo {
-        int width = 0, height = 0;
-        TextureId texture = 0;
-    };
-    std::map<TargetId, TargetInfo> targets_;
+    TargetTable targets_;
     uint32_t nextId_ = 100;
     int texturesCreated_ = 0;
     bool scissorOn_ = false;
     Rect scissor_;
-    TargetId currentTarget_ = 0;
     int fbWidth_ = 0, fbHeight_ = 0;
     Size view_;
     int frames_ = 0;
