@@ -45,7 +45,7 @@ void GameScreenWatch::AfterFrame() {
     if (game != game_) {
         game_ = game;
         turnState_ = game->turnState;
-        turns_ = 0;
+        turns_ = game->volleysFired;  // a continued stage goes on counting
         frames_ = 0;
         return;
     }
