@@ -1,5 +1,6 @@
 // A stage left in the middle and continued at the next start: two headless runs on one data
-// folder, compared through --dump-state; giving up the saved stage; a broken saved stage.
+// folder, compared through --dump-state; giving up the saved stage; a broken saved stage. And
+// the undo button pressed between volleys.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <sys/stat.h>
@@ -99,6 +100,29 @@ TEST_F(ContinueRun, ABrokenSavedStageIsSetAsideAndTheGameStartsAsUsual) {
     EXPECT_FALSE(Exists(data + "blck2run"));
     std::ifstream aside(data + "blck2run.bad-1");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), "not a saved stage");
+}
+
+TEST_F(ContinueRun, TheUndoButtonBetweenVolleysTakesTheVolleyBackForItsPrice) {
+    // An English save with 500 coins: options, highest stage 0, coins.
+    std::ofstream(data + "blck2", std::ios::binary)
+        .write("\x01\x01\x01\x00\x00\x00\x00\xF4\x01\x00\x00", 11);
+    const Json::Value played = Run(kPlayStage2, 520, "--unlock-stages 2");
+    ASSERT_EQ(played["game"]["turns"].asInt(), 1);
+    ASSERT_GT(played["game"]["score"].asInt(), 0);
+    system(("rm -f " + data + "blck2run").c_str());
+    // Its button beside the pause button.
+    const Json::Value undone = Run(std::string(kPlayStage2) + "525 down 500 80\n526 up 500 80\n",
+                                   560, "--unlock-stages 2");
+    EXPECT_EQ(undone["coins"].asInt(), 500 - 150);
+    EXPECT_EQ(undone["game"]["score"].asInt(), 0);
+    EXPECT_EQ(undone["game"]["turns"].asInt(), 0);
+    EXPECT_EQ(undone["game"]["destroyed"].asInt(), 0);
+    // As the stage stood before its first volley.
+    system(("rm -f " + data + "blck2run").c_str());
+    const Json::Value before =
+        Run(std::string(kPlayStage2).substr(0, 64), 290, "--unlock-stages 2");
+    EXPECT_EQ(undone["game"]["ballCount"], before["game"]["ballCount"]);
+    EXPECT_EQ(undone["game"]["board"], before["game"]["board"]);
 }
 
 }  // namespace
