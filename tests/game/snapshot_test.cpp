@@ -3,10 +3,14 @@
 // board back once a stage, for its price.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "core/random.h"
 #include "game_env.h"
+#include "platform/file_utils.h"
+#include "save/run_file.h"
 
 namespace {
 
@@ -115,6 +119,43 @@ TEST_F(SnapshotTest, ASavedTurnThatDoesNotFitIsRefusedAndChangesNothing) {
     }
     std::string why;
     EXPECT_TRUE(game->RestoreTurn(saved, &why)) << why;
+}
+
+TEST_F(SnapshotTest, ContinuingTakesTheSavedTurnOrSetsABadOneAsideAndStartsAfresh) {
+    mkdir((folder + "data").c_str(), 0755);
+    pf::FileUtils::get().setWritablePath(folder + "data/");
+    const std::string path = pf::FileUtils::get().writablePath() + CRunFile::FILE_NAME;
+    Start(Field());
+    Shoot(kShots[0][0], kShots[0][1]);
+    RunTurn();
+    const std::vector<uint8_t> saved = game->SnapshotTurn();
+    const int score = game->score;
+
+    struct Case {
+        const char* what;
+        int stageInFile;  // the body's own stage number
+        bool continues;
+    } cases[] = {{"the saved turn", 1, true}, {"a turn of another stage's map", 2, false}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> body = saved;
+        body[0] = static_cast<uint8_t>(c.stageInFile);
+        ASSERT_TRUE(CRunFile::Write({1, 1, score}, body));
+        game = std::make_unique<CGame>();
+        game->Init();
+        EXPECT_EQ(game->ContinueRun(), c.continues) << c.what;
+        if (c.continues) {
+            EXPECT_EQ(game->turnState, CGame::TURN_READY) << "no intro";
+            EXPECT_EQ(game->score, score);
+            EXPECT_TRUE(CRunFile::Exists()) << "kept until the stage ends";
+        } else {
+            EXPECT_EQ(game->turnState, CGame::TURN_INTRO) << "the stage from its start";
+            EXPECT_EQ(game->score, 0);
+            EXPECT_FALSE(CRunFile::Exists());
+            struct stat st;
+            EXPECT_EQ(stat((path + ".bad-1").c_str(), &st), 0) << "set aside, not removed";
+        }
+    }
+    pf::FileUtils::get().setWritablePath("");
 }
 
 class UndoTest : public SnapshotTest {};
