@@ -298,8 +298,8 @@ public:
     void RemoveRun();
     // The undo snapshot, taken as a volley is fired.
     void TakeUndo();
-    // Where the undo button is offered: between volleys and at game over, once a volley has
-    // been fired and while the stage's undo is unused.
+    // Where the undo button is offered: between volleys (ready or aiming, not during an item's
+    // wait) and at game over, once a volley has been fired and while the stage's undo is unused.
     bool UndoOffered() const;
     // The board, balls and score back to before the last volley, for UNDO_PRICE coins; false,
     // and nothing changed, when not offered or the coins do not suffice.

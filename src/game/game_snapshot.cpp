@@ -313,7 +313,8 @@ void CGame::TakeUndo() {
 bool CGame::UndoOffered() const {
     if (!undoRest.ready || undoCharge != 0 || pauseOpen) return false;
     if (endState == END_OVER) return true;
-    return endState == END_PLAYING && turnState == TURN_READY;
+    // Aiming keeps it up, so that it does not blink at every touch.
+    return endState == END_PLAYING && (turnState == TURN_READY || turnState == TURN_AIM);
 }
 
 bool CGame::UseUndo() {
