@@ -60,6 +60,9 @@ void CGame::Init() {
     if (CRunFile::continueAsked) {
         CRunFile::continueAsked = false;
         if (!mapRefused) ContinueRun();
+    } else {
+        // Another stage, or this one afresh: the stage that was left is given up.
+        RemoveRun();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "game_env.h"
 #include "platform/file_utils.h"
+#include "save/file_manager.h"
 #include "save/run_file.h"
 
 namespace {
@@ -121,7 +122,7 @@ TEST_F(SnapshotTest, ASavedTurnThatDoesNotFitIsRefusedAndChangesNothing) {
     EXPECT_TRUE(game->RestoreTurn(saved, &why)) << why;
 }
 
-TEST_F(SnapshotTest, ContinuingTakesTheSavedTurnOrSetsABadOneAsideAndStartsAfresh) {
+TEST_F(SnapshotTest, ContinuingTakesTheSavedTurnOrSetsABadOneAsideAndANewStartGivesItUp) {
     mkdir((folder + "data").c_str(), 0755);
     pf::FileUtils::get().setWritablePath(folder + "data/");
     const std::string path = pf::FileUtils::get().writablePath() + CRunFile::FILE_NAME;
@@ -155,6 +156,14 @@ TEST_F(SnapshotTest, ContinuingTakesTheSavedTurnOrSetsABadOneAsideAndStartsAfres
             EXPECT_EQ(stat((path + ".bad-1").c_str(), &st), 0) << "set aside, not removed";
         }
     }
+    // A stage started afresh gives the left one up.
+    ASSERT_TRUE(CRunFile::Write({1, 1, score}, saved));
+    CFileManager files;
+    g_FileManager = &files;
+    game = std::make_unique<CGame>();
+    game->Init();
+    EXPECT_FALSE(CRunFile::Exists());
+    g_FileManager = nullptr;
     pf::FileUtils::get().setWritablePath("");
 }
 
