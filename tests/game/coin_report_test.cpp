@@ -135,6 +135,21 @@ TEST_F(CoinReportTest, EveryCoinSpentReachesTheServerOnce) {
     EXPECT_EQ(g_UseCoin, 0);
 }
 
+TEST_F(CoinReportTest, AnUndoIsChargedOnTheServerOnceAndItsRefusalChargesNothing) {
+    NewStage(3);
+    Shoot(320, 300);
+    RunTurn();
+    ASSERT_TRUE(game->UndoOffered());
+    Press(CGame::ID_UNDO);
+    Deliver();
+    Press(CGame::ID_UNDO);  // the stage's undo is spent
+    game->SetGameOver();
+    Deliver();
+    EXPECT_EQ(g_Coin, 1000 - CGame::UNDO_PRICE);
+    EXPECT_EQ(server->Amounts(), (std::vector<int>{-CGame::UNDO_PRICE}));
+    EXPECT_EQ(server->Balance(), g_Coin);
+}
+
 TEST_F(CoinReportTest, WithoutKoreanModeTheGameSavesInsteadOfReporting) {
     g_Korean = false;
     g_FileManager = new CFileManager();
