@@ -34,6 +34,7 @@ CGame::CGame() {
     memset(balls, 0, sizeof balls);
     memset(effects, 0, sizeof effects);
     memset(passBoxes, 0, sizeof passBoxes);
+    memset(boxedBoard, 0xff, sizeof boxedBoard);  // unlike any board: the first pass makes all
     SetBanner(CJniCtrl::AD_BANNER_SHOW);
 }
 
