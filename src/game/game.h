@@ -355,6 +355,10 @@ public:
     // the same byte for byte (nearly every pass of a volley), no box is looked at again.
     Cell boxedBoard[ROWS][COLS];
     bool boxLeft = false;  // a cell left a pass: its box is made again at the next
+    // True while nothing but the passes has changed the board since the last pass (the rest of a
+    // frame's sub-steps, a probe's volley): the next pass then does not even compare it. Set
+    // only between such sub-steps, and false again before anything else can touch a cell.
+    bool boardUntouched = false;
     int advancePhase = 0;  // 0 slide, 1 drop
 
     Effect effects[EFFECT_MAX];

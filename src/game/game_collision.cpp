@@ -198,7 +198,7 @@ void CGame::CollisionCheck() {
     int count = 0;
     // Cells stay put through a pass and a kind only ever turns to 0 (the cell then leaves the
     // pass), so the boxes hold for the whole pass.
-    MakeBoxes();
+    if (!boardUntouched) MakeBoxes();
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
@@ -353,6 +353,17 @@ bool CGame::LeftCovered(int r, int c) const {
 
 namespace {
 
+// Whether num / den, rounded to a float as GetCrossPoint divides, is neither below 0 nor above
+// 1, decided on the exact quotient without the division: the rounded quotient is below 0 when
+// the exact one is below -2^-150 (halfway to the least subnormal; the tie rounds to -0), and
+// above 1 when it is above 1 + 2^-24 (halfway to the next float; the tie rounds to 1). Both
+// products are exact in double. NaN and infinities come out as the division's do.
+inline bool QuotientInUnit(float num, float den) {
+    const double n = den > 0.0f ? static_cast<double>(num) : -static_cast<double>(num);
+    const double d = std::fabs(static_cast<double>(den));
+    return !(n > d * (1.0 + 0x1p-24)) & !(n < d * -0x1p-150);
+}
+
 // The motion segment of a ball: its centre and the point three steps back.
 struct Motion {
     Point2D a, back;
@@ -445,11 +456,9 @@ inline __attribute__((always_inline)) void CGame::CollideTriangle(Ball& b, Cell&
     const float wx = ax - s0x, wy = ay - s0y;
     const float den = rx * sy - ry * sx;
     const float uNum = rx * wy - ry * wx;
-    const float u = uNum / den;  // inf or NaN with den 0, and then not looked at
     const float tNum = wy * sx - wx * sy;
-    const float along = tNum / den;
-    const bool crosses = (den != 0.0f) & !(u > 1.0f) & !(u < 0.0f) & !(along < 0.0f) &
-                         !(along > 1.0f) & !((uNum == 0.0f) & (tNum == 0.0f));
+    const bool crosses = (den != 0.0f) & QuotientInUnit(uNum, den) & QuotientInUnit(tNum, den) &
+                         !((uNum == 0.0f) & (tNum == 0.0f));
     const float lineY = s0y + t.rise * (ax - s0x);
     const bool inRange = (x1 + t.insideX1 < ax) & (ax < x1 + t.insideX2);
     const bool below = (ay < y1 + CELL) & (lineY < ay);
@@ -457,7 +466,10 @@ inline __attribute__((always_inline)) void CGame::CollideTriangle(Ball& b, Cell&
     const bool inside = inRange & ((t.bottomFlat & below) | (!t.bottomFlat & above));
     if (towards & (crosses | inside)) {
         const int slope = kSlopeCode + kind;
-        if (crosses) return HitBlock(b, cell, ax + rx * along, ay + ry * along, slope, 0);
+        if (crosses) {
+            const float along = tNum / den;
+            return HitBlock(b, cell, ax + rx * along, ay + ry * along, slope, 0);
+        }
         HitBlock(b, cell, ax, lineY, slope, 0);
     }
 }
@@ -531,6 +543,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
         b.lastPass = passCounter;
         b.lastCell = CellId(r, c);
         cell.used = 1;
+        KeepBoxed(cell);
     };
     auto column = [&] {
         for (int rr = 1; rr < ROWS; ++rr) DamageByItem(board[rr][c], b);
@@ -577,6 +590,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             b.floorBounce = 1;
             b.lastPass = passCounter;
             cell.used = 1;
+            KeepBoxed(cell);
             break;
         case KIND_DEFLECTOR: {
             AddEffect(EFFECT_TOUCH, x, y);
@@ -619,11 +633,11 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             PlaySound(resources::SOUND_SKULL);
             b.lastPass = passCounter;
             cell.used = 1;
+            KeepBoxed(cell);
             break;
         default:  // 14, 15 and unknown kinds: passed through
             break;
     }
-    KeepBoxed(cell);
 }
 
 void CGame::TurnBall(Ball& b) {
