@@ -9,11 +9,12 @@ jobs=${2:-$(nproc 2>/dev/null || echo 2)}
 first=${3:-1} last=${4:-300}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-start=$(date +%s.%N)
-seq "$first" "$last" |
+TIMEFORMAT='%R %U %S'
+{ time seq "$first" "$last" |
   xargs -P "$jobs" -I{} sh -c '"$1" --stage "$2" --bot --seed 3 >"$3/$2.json" 2>"$3/$2.err"' \
-    _ "$sim" {} "$out" || { cat "$out"/*.err | head -n 5 >&2; exit 1; }
-end=$(date +%s.%N)
+    _ "$sim" {} "$out"; } 2>"$out/time" || { cat "$out"/*.err | head -n 5 >&2; exit 1; }
+read -r wall user sys <"$out/time"
 hash=$(for s in $(seq "$first" "$last"); do cat "$out/$s.json"; done | sha256sum | cut -c1-16)
-printf 'stages %d-%d on %d jobs: %.2f s wall, results %s\n' "$first" "$last" "$jobs" \
-  "$(echo "$end - $start" | bc)" "$hash"
+# CPU time tells more than wall time on a machine that others share.
+printf 'stages %d-%d on %d jobs: %.2f s wall, %.1f s CPU, results %s\n' "$first" "$last" \
+  "$jobs" "$wall" "$(echo "$user + $sys" | bc)" "$hash"

@@ -353,17 +353,6 @@ bool CGame::LeftCovered(int r, int c) const {
 
 namespace {
 
-// Whether num / den, rounded to a float as GetCrossPoint divides, is neither below 0 nor above
-// 1, decided on the exact quotient without the division: the rounded quotient is below 0 when
-// the exact one is below -2^-150 (halfway to the least subnormal; the tie rounds to -0), and
-// above 1 when it is above 1 + 2^-24 (halfway to the next float; the tie rounds to 1). Both
-// products are exact in double. NaN and infinities come out as the division's do.
-inline bool QuotientInUnit(float num, float den) {
-    const double n = den > 0.0f ? static_cast<double>(num) : -static_cast<double>(num);
-    const double d = std::fabs(static_cast<double>(den));
-    return !(n > d * (1.0 + 0x1p-24)) & !(n < d * -0x1p-150);
-}
-
 // The motion segment of a ball: its centre and the point three steps back.
 struct Motion {
     Point2D a, back;
@@ -456,9 +445,11 @@ inline __attribute__((always_inline)) void CGame::CollideTriangle(Ball& b, Cell&
     const float wx = ax - s0x, wy = ay - s0y;
     const float den = rx * sy - ry * sx;
     const float uNum = rx * wy - ry * wx;
+    const float u = uNum / den;  // inf or NaN with den 0, and then not looked at
     const float tNum = wy * sx - wx * sy;
-    const bool crosses = (den != 0.0f) & QuotientInUnit(uNum, den) & QuotientInUnit(tNum, den) &
-                         !((uNum == 0.0f) & (tNum == 0.0f));
+    const float along = tNum / den;
+    const bool crosses = (den != 0.0f) & !(u > 1.0f) & !(u < 0.0f) & !(along < 0.0f) &
+                         !(along > 1.0f) & !((uNum == 0.0f) & (tNum == 0.0f));
     const float lineY = s0y + t.rise * (ax - s0x);
     const bool inRange = (x1 + t.insideX1 < ax) & (ax < x1 + t.insideX2);
     const bool below = (ay < y1 + CELL) & (lineY < ay);
@@ -466,10 +457,7 @@ inline __attribute__((always_inline)) void CGame::CollideTriangle(Ball& b, Cell&
     const bool inside = inRange & ((t.bottomFlat & below) | (!t.bottomFlat & above));
     if (towards & (crosses | inside)) {
         const int slope = kSlopeCode + kind;
-        if (crosses) {
-            const float along = tNum / den;
-            return HitBlock(b, cell, ax + rx * along, ay + ry * along, slope, 0);
-        }
+        if (crosses) return HitBlock(b, cell, ax + rx * along, ay + ry * along, slope, 0);
         HitBlock(b, cell, ax, lineY, slope, 0);
     }
 }
