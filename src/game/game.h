@@ -351,6 +351,14 @@ public:
     // clamps at the board's edges: cell (r, c) at BOX_STRIDE * (r + 2) + c + 2.
     static constexpr int BOX_STRIDE = COLS + 4;
     CellBox passBoxes[(ROWS + 4) * BOX_STRIDE];
+    // The board as the boxes last saw it, the pass's own changes included: while the two are
+    // the same byte for byte (nearly every pass of a volley), no box is looked at again.
+    Cell boxedBoard[ROWS][COLS];
+    bool boxLeft = false;  // a cell left a pass: its box is made again at the next
+    // True while nothing but the passes has changed the board since the last pass (the rest of a
+    // frame's sub-steps, a probe's volley): the next pass then does not even compare it. Set
+    // only between such sub-steps, and false again before anything else can touch a cell.
+    bool boardUntouched = false;
     int advancePhase = 0;  // 0 slide, 1 drop
 
     Effect effects[EFFECT_MAX];
@@ -412,6 +420,8 @@ private:
     int8_t ballCells[BALL_MAX][2] = {};
     void CollideBall(Ball& b);
     void MakeBoxes();
+    // The pass changed a cell in a way its boxes already reflect.
+    void KeepBoxed(const Cell& cell);
     // The cell emptied during the pass: no ball acts on it any more.
     void LeavePass(const Cell& cell);
     // fx, fy: the ball's motion over its last step, taken before this pass moved it.

@@ -34,6 +34,7 @@ CGame::CGame() {
     memset(balls, 0, sizeof balls);
     memset(effects, 0, sizeof effects);
     memset(passBoxes, 0, sizeof passBoxes);
+    memset(boxedBoard, 0xff, sizeof boxedBoard);  // unlike any board: the first pass makes all
     SetBanner(CJniCtrl::AD_BANNER_SHOW);
 }
 
@@ -101,6 +102,7 @@ void CGame::VolleySubStep() {
 }
 
 void CGame::EndVolley() {
+    boardUntouched = false;  // the advance starts here, the blinking blocks' turn at once
     inAir = 0;
     // launchY stays on the launch line; a crossing point may sit a rounding error off it.
     launchX = collectX;
@@ -146,7 +148,12 @@ void CGame::Process() {
         }
         case TURN_VOLLEY: {
             const int steps = speedStep >= 4 ? 40 : speedStep == 2 ? 18 : 10;
-            for (int i = 0; i < steps && turnState == TURN_VOLLEY; ++i) VolleySubStep();
+            // Between the frame's sub-steps only the passes change cells.
+            for (int i = 0; i < steps && turnState == TURN_VOLLEY; ++i) {
+                VolleySubStep();
+                boardUntouched = true;
+            }
+            boardUntouched = false;
             if (ProcessShip()) EndVolley();
             break;
         }
