@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-nanum xvfb
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libstb-dev libjsoncpp-dev libcurl4-openssl-dev
+  libstb-dev libpng-dev zlib1g-dev libjsoncpp-dev libcurl4-openssl-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev
   libcpp-httplib-dev libssl-dev libsqlite3-dev libmicrohttpd-dev libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
