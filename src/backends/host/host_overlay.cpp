@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "backends/host/desktop_host.h"
 #include "platform/clock.h"
@@ -89,20 +90,15 @@ void CloudGlyph(Vec2 c, float unit, Color4F color) {
     Disc({c.x + 1.0f * unit, c.y - 0.3f * unit}, 0.6f * unit, color);
 }
 
-// An arrow up (or down) through c: the way the save goes.
+// An arrow up (or down) centred on c, `size` points tall: the way the save goes.
 void Arrow(Vec2 c, float size, bool up, Color4F color) {
-    const float s = up ? 1.0f : -1.0f;
-    const Vec2 head[3] = {{c.x - 0.5f * size, c.y + s * 0.05f * size},
-                          {c.x + 0.5f * size, c.y + s * 0.05f * size},
-                          {c.x, c.y + s * 0.55f * size}};
-    if (up) {
-        DrawSolidPoly(head, 3, color);
-    } else {
-        const Vec2 ccw[3] = {head[1], head[0], head[2]};
-        DrawSolidPoly(ccw, 3, color);
-    }
-    Fill({c.x - 0.14f * size, up ? c.y - 0.5f * size : c.y + 0.1f * size, 0.28f * size,
-          0.45f * size},
+    const float s = up ? size : -size;
+    const float headBase = c.y + 0.02f * s, tip = c.y + 0.5f * s;
+    Vec2 head[3] = {{c.x - 0.45f * size, headBase}, {c.x + 0.45f * size, headBase}, {c.x, tip}};
+    if (!up) std::swap(head[0], head[1]);  // counter-clockwise either way
+    DrawSolidPoly(head, 3, color);
+    const float tail = c.y - 0.5f * s;
+    Fill({c.x - 0.13f * size, std::fmin(tail, headBase), 0.26f * size, std::fabs(headBase - tail)},
          color);
 }
 
@@ -282,8 +278,8 @@ void HostOverlay::drawMenu(Size visible) {
         const Rect& r = item.rect;
         const Vec2 icon{r.x + 36, r.y + r.h / 2};
         Disc(icon, 24, kAccent);
-        CloudGlyph({icon.x, icon.y + 3}, 8, kWhite4);
-        Arrow({icon.x, icon.y - 4}, 11, item.up, kAccent);
+        CloudGlyph({icon.x, icon.y + 2}, 9, kWhite4);
+        Arrow({icon.x, icon.y + 2}, 12, item.up, kAccent);
         SetText(item.label, item.text);
         Place(item.label, r.x + 76, r.y + r.h / 2, 0, 0.5f, kInk);
     }
