@@ -196,6 +196,28 @@ TEST(HostScreenTest, ADialogIsAnsweredFromOutsideAsItsButtonWould) {
     EXPECT_FALSE(screen.dialogOpen());
 }
 
+TEST(HostLayoutTest, TheMenuSitsInTheGamesPictureNotInTheBars) {
+    struct Case {
+        pf::Size visible;
+        pf::Rect game;  // where the 640 x 1138 picture lies
+    } cases[] = {
+        {{640, 1138}, {0, 0, 640, 1138}},
+        {{640, 1387}, {0, 124.5f, 640, 1138}},
+        {{900, 1138}, {130, 0, 640, 1138}},
+    };
+    for (const Case& c : cases) {
+        const pf::HostLayout l = pf::HostLayout::For(c.visible);
+        for (pf::Rect r : {l.menuButton, l.menuPanel}) {
+            EXPECT_GE(r.x, c.game.x) << c.visible.width << "x" << c.visible.height;
+            EXPECT_GE(r.y, c.game.y);
+            EXPECT_LE(r.x + r.w, c.game.x + c.game.w);
+            EXPECT_LE(r.y + r.h, c.game.y + c.game.h);
+        }
+        EXPECT_LT(l.menuButton.y - c.game.y, 20) << "in the corner";
+        EXPECT_LT(c.game.x + c.game.w - (l.menuButton.x + l.menuButton.w), 20);
+    }
+}
+
 TEST(HostLayoutTest, ControlsStayInsideEveryScreenShape) {
     for (pf::Size visible : {pf::Size{640, 1138}, pf::Size{640, 1387}, pf::Size{640, 853}}) {
         const pf::HostLayout l = pf::HostLayout::For(visible);

@@ -1,7 +1,9 @@
 #include "backends/host/host_screen.h"
 
+#include <cmath>
 #include <utility>
 
+#include "platform/director.h"
 #include "platform/log.h"
 
 namespace pf {
@@ -31,11 +33,17 @@ HostLayout HostLayout::For(Size visible) {
     const float right = l.dialogPanel.x + kPanelW - kPanelPad;
     l.dialogYes = {right - kButtonW, buttonY, kButtonW, kButtonH};
     l.dialogNo = {right - 2 * kButtonW - kButtonGap, buttonY, kButtonW, kButtonH};
-    // Bottom right: clear of every screen's own controls.
-    l.menuButton = {visible.width - kMenuMargin - kMenuButton, kMenuMargin, kMenuButton,
+    // The bottom right of the game's own picture, which every screen leaves free; the bars of
+    // a screen of another shape stay black.
+    const Size design = Director::get().designSize();
+    const float gameW = std::fmin(visible.width, design.width);
+    const float gameH = std::fmin(visible.height, design.height);
+    const float gameRight = (visible.width + gameW) / 2;
+    const float gameBottom = (visible.height - gameH) / 2;
+    l.menuButton = {gameRight - kMenuMargin - kMenuButton, gameBottom + kMenuMargin, kMenuButton,
                     kMenuButton};
     const float panelH = kMenuPad + kMenuHeader + 2 * kMenuItemH + kMenuPad;
-    l.menuPanel = {visible.width - kMenuMargin - kMenuW, l.menuButton.y + kMenuButton + 12, kMenuW,
+    l.menuPanel = {gameRight - kMenuMargin - kMenuW, l.menuButton.y + kMenuButton + 12, kMenuW,
                    panelH};
     const float itemW = kMenuW - 2 * kMenuPad;
     l.menuLoad = {l.menuPanel.x + kMenuPad, l.menuPanel.y + kMenuPad, itemW, kMenuItemH};
