@@ -379,14 +379,15 @@ TEST_F(JniCloudTest, QueueEntries) {
         {&CJniCtrl::WriteLocal, {{2, 1}, {2, 4}}, false},
     };
     StartSignedIn();
+    CJniCtrl& bridge = *jni;
     for (const Case& c : cases) {
-        jni->InitGooglePlayGameService();
-        (jni->*c.entry)();
+        bridge.InitGooglePlayGameService();
+        (bridge.*c.entry)();
         std::vector<std::pair<int, int>> queued;
-        for (int i = 0; i < jni->queueCount; ++i)
-            queued.push_back({jni->queueType[i], jni->queueArg[i]});
+        for (int i = 0; i < bridge.queueCount; ++i)
+            queued.push_back({bridge.queueType[i], bridge.queueArg[i]});
         EXPECT_EQ(queued, c.queued);
-        EXPECT_EQ(jni->cloudBusy, c.busy);
+        EXPECT_EQ(bridge.cloudBusy, c.busy);
     }
 }
 
