@@ -104,6 +104,13 @@ int main(int argc, char** argv) {
     ok &= Write(save, "options-only", Save(1, {0, 1, 0}, 0, 0, false));
     ok &= Write(save, "out-of-range", Save(1, {0x7f, 1, 2}, -1, -5, true));
 
+    // The pick byte: bit 0 the date slot, bits 1-2 the host's result (1 done), bit 7 Korean.
+    const std::string cloud = root + "/fuzz_cloud_record";
+    ok &= Write(cloud, "date", Text(std::string(1, '\x03') + "1;2024;3;5;9;7;"));
+    ok &= Write(cloud, "game-data", Text(std::string(1, '\x02') + "1;2;3;37;1234;0;1;"));
+    ok &= Write(cloud, "game-data-korean", Text(std::string(1, '\x82') + "1;2;3;"));
+    ok &= Write(cloud, "nothing-stored", Text(std::string(1, '\x05')));
+
     const std::string ani = root + "/fuzz_ani";
     Bytes one = {0x00, 0x01};
     Frame(&one, 0x11, {10, 20, 32, 16, 4, 8, 1, 2, 0, 0, 0, 0, 0, 0});

@@ -143,6 +143,32 @@ bool SetUpGameServer(const AppOptions& options, const std::string& writable, boo
     return true;
 }
 
+// The cloud's folder: --cloud, TAMBLE_CLOUD_DIR or "cloud_dir=", else the default beside the
+// player's data; a run on a temporary data folder gets a temporary cloud as well, so that a
+// try-out never replaces the player's cloud copy. TAMBLE_CLOUD or "cloud=" sets how it answers.
+bool SetUpCloud(const AppOptions& options, const std::string& writable, bool temporaryData,
+                pf::DesktopCloudSettings* cloud, std::string* error) {
+    cloud->folder = options.cloudDir.empty() ? Setting(writable, "TAMBLE_CLOUD_DIR", "cloud_dir")
+                                             : options.cloudDir;
+    if (cloud->folder.empty() && temporaryData) {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamble-cloud-XXXXXX";
+        cloud->folder = mkdtemp(pattern.data()) ? pattern + "/" : "./tamble-cloud/";
+    }
+    const std::string mode = Setting(writable, "TAMBLE_CLOUD", "cloud");
+    if (!mode.empty() && !pf::ParseCloudMode(mode, &cloud->mode)) {
+        *error = "cloud is on, fail or offline, not " + mode;
+        return false;
+    }
+    cloud->SendSaveResult = Native_SendSaveResult;
+    cloud->SendLoadResult = [](int result, const std::string& text) {
+        Native_SendLoadResult(result, text.data(), static_cast<int>(text.size()));
+    };
+    cloud->LoadUploadInfo = Native_LoadUploadInfo;
+    cloud->GetProcState = Native_GetProcState;
+    return true;
+}
+
 }  // namespace
 
 std::string ResourceFolder(const AppOptions& options) {
@@ -193,6 +219,9 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         return false;
     }
     host.adsAvailable = Setting(files.writablePath(), "TAMBLE_ADS", "ads") != "off";
+    if (!SetUpCloud(options, files.writablePath(), fresh && options.dataDir.empty(), &host.cloud,
+                    error))
+        return false;
     host.openUrls = !headless;
     host.setClipboard = context->setClipboard;
     pf::DesktopHostCallbacks& c = host.callbacks;
@@ -206,6 +235,7 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     c.SendConnectError = Native_SendConnectError;
     c.LogOutState = Native_LogOutState;
     c.SetLoadBanner = Native_SetLoadBanner;
+    c.DialogMess = Native_DialogMess;
     c.startAD = Native_startAD;
     c.endAD = Native_endAD;
     c.SkippAd = Native_SkippAd;

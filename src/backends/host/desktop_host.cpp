@@ -192,6 +192,7 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
     ++state.generation;
     DesktopHostScreen().reset();
     DesktopHostScreen().setKorean(Korean());
+    InstallDesktopCloud(settings.cloud, settings.callbacks.DialogMess);
 
     Host& host = Host::get();
     // A ';' would shift every later field of the reply.
@@ -245,6 +246,13 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
 
     // The game service.
     host.provide("googleConnect", kVoid, [](const std::vector<HostValue>&) {
+        // An offline cloud stands for a lost network: the reconnection cannot reach the service.
+        if (DesktopCloudTakeLostConnection()) {
+            PostAt(NowMilliseconds() + State().settings.signInDelayMs, [] {
+                if (Callbacks().SendConnectError) Callbacks().SendConnectError();
+            });
+            return Void();
+        }
         State().service.connect(NowMilliseconds());
         return Void();
     });
@@ -305,6 +313,7 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
     host.provide("CreateDialog", "(I[B[B)V", [](const std::vector<HostValue>& args) {
         const int kind = static_cast<int>(IntArg(args, 0));
         const std::string title = TextArg(args, 1);
+        LogVerbose("host: dialog %d: %s / %s", kind, title.c_str(), TextArg(args, 2).c_str());
         if (!DesktopHostScreen().showDialog(kind, title, TextArg(args, 2), [kind](int answer) {
                 Notify(Callbacks().DialogMess, kind, answer);
             })) {
