@@ -87,7 +87,10 @@ CJniCtrl::CJniCtrl()
       connectState(0),
       readyRetry(0),
       framesSinceFullAd(FULL_AD_INTERVAL_FRAMES),
-      cloudLen(0) {
+      cloudLen(0),
+      oppScore(0),
+      oppEndState(-1),
+      oppLeft(false) {
     memset(queueArg, 0, sizeof queueArg);
     memset(queueState, 0, sizeof queueState);
     memset(queueType, 0, sizeof queueType);
@@ -100,6 +103,7 @@ CJniCtrl::CJniCtrl()
     memset(matchState, 0, sizeof matchState);
     memset(rankValue, 0, sizeof rankValue);
     memset(netBuffer, 0, sizeof netBuffer);
+    memset(matchOffer, 0, sizeof matchOffer);
 }
 
 // --- Start-up reads ---
@@ -471,7 +475,7 @@ void CJniCtrl::SendRankInfo(const char* text, int len) {
     g_Util->ParseListFree(&list);
 }
 
-// --- Cloud slots and match rooms ---
+// --- Cloud slots (the match room is in jni_match.cpp) ---
 
 void CJniCtrl::SaveGoogle(int slot) {
     memset(cloudData, 0, sizeof cloudData);
@@ -497,15 +501,4 @@ void CJniCtrl::LoadGoogle(int slot) {
     if (slot < 0 || slot > 4) return;
     cloudBusy = true;
     Call("LoadGoogle", "([B)V", {pf::HostValue::Bytes(g_UpLoadFileName[slot])});
-}
-
-int CJniCtrl::MakeRoom() {
-    inRoom = 1;
-    for (int i = 1; i <= 5; ++i) matchState[i] = 0;
-    Call("CreateRoom", "()V");
-    return 1;
-}
-
-void CJniCtrl::LoadUserPhotoCtrl() {
-    GetUserNickName();
 }
