@@ -69,7 +69,9 @@ const std::string& Member(const Members& in, const char* name) {
     return it == in.end() ? kEmpty : it->second;
 }
 
-bool ValidRoomName(std::string_view name) {
+}  // namespace
+
+bool IsMatchRoomName(std::string_view name) {
     if (name.size() > kMaxRoomNameBytes) return false;
     for (char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -78,6 +80,8 @@ bool ValidRoomName(std::string_view name) {
     }
     return true;
 }
+
+namespace {
 
 bool FromHex(const std::string& hex, std::string* bytes) {
     if (hex.size() % 2) return false;
@@ -160,7 +164,7 @@ MatchReply MatchRelay::Handle(std::string_view op, std::string_view room, std::s
     if (body.size() > kMaxMatchBodyBytes)
         return Refuse(413, 1779,
                       "body larger than " + std::to_string(kMaxMatchBodyBytes) + " bytes");
-    if (!ValidRoomName(room)) return Bad("a room name is up to 32 letters, digits, '-', '_', '.'");
+    if (!IsMatchRoomName(room)) return Bad("a room name is up to 32 letters, digits, '-', '_', '.'");
     Members in;
     if (!ParseMembers(body, &in)) return Bad("the body is not a flat JSON object of strings");
     std::vector<std::function<void()>> wakes;
@@ -186,6 +190,7 @@ MatchReply MatchRelay::Handle(std::string_view op, std::string_view room, std::s
                 const std::string other = r.seats[1 - seat].session;
                 reply = Leave(r, seat);
                 WakeSession(other, &wakes);
+                WakeSession(session, &wakes);  // its own poll ends at once
             }
         } else {
             return Refuse(404, 1779, "unknown match call");

@@ -42,6 +42,9 @@ struct MatchLimits {
     int64_t pollMs = 2000;          // the longest a poll waits
 };
 
+// Up to 32 letters, digits, '-', '_' and '.'; empty names the next free opponent.
+bool IsMatchRoomName(std::string_view name);
+
 // The longest body a match request may have: the picture as hex, with room to spare.
 inline constexpr size_t kMaxMatchBodyBytes = 24 * 1024;
 
