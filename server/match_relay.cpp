@@ -164,7 +164,8 @@ MatchReply MatchRelay::Handle(std::string_view op, std::string_view room, std::s
     if (body.size() > kMaxMatchBodyBytes)
         return Refuse(413, 1779,
                       "body larger than " + std::to_string(kMaxMatchBodyBytes) + " bytes");
-    if (!IsMatchRoomName(room)) return Bad("a room name is up to 32 letters, digits, '-', '_', '.'");
+    if (!IsMatchRoomName(room))
+        return Bad("a room name is up to 32 letters, digits, '-', '_', '.'");
     Members in;
     if (!ParseMembers(body, &in)) return Bad("the body is not a flat JSON object of strings");
     std::vector<std::function<void()>> wakes;
@@ -231,9 +232,8 @@ MatchReply MatchRelay::Join(std::string_view roomName, const Members& in,
     } else {
         for (auto it = rooms_.rbegin(); it != rooms_.rend() && !room; ++it) {
             Room& r = *it->second;
-            if (!r.name.empty() || r.seats[0].taken == r.seats[1].taken) continue;
-            const Seat& waiting = r.seats[r.seats[0].taken ? 0 : 1];
-            if (waiting.account != account) room = &r;
+            // The player's own waiting seat too: it rejoins rather than meets itself.
+            if (r.name.empty() && r.seats[0].taken != r.seats[1].taken) room = &r;
         }
     }
     int seat = -1;
