@@ -136,6 +136,9 @@ void CJniCtrl::RecvUserInfo(int a, int b) {
 }
 
 void CJniCtrl::RecvReady() {
+    // Each side announces readiness once and may already play when the other's word comes:
+    // a match game under way is never started again.
+    if (multiPlay && (GameShown() || NextState == PROC_GAME)) return;
     // The agreed stage; the game screen seeds its random rows from MatchSeed.
     multiPlay = 1;
     g_SelectStage = MatchStage();
@@ -178,7 +181,7 @@ int CJniCtrl::RecvPacket(const char* text) {
             } else if (field(1) == PLAY_PROGRESS) {
                 oppScore = field(3);
                 oppEndState = field(4);
-                if (!GameShown() && NextState != PROC_GAME) RecvReady();
+                if (!GameShown()) RecvReady();
                 if (g_Proc) g_Proc->SendMess(MESS_BRIDGE, MESS_BRIDGE_MATCH, field(3), field(4));
             }
             break;

@@ -112,6 +112,9 @@ TEST_F(JniMatchTest, ReadyOnTheTitleSwitchesToTheGameAtTheEndOfTheFrame) {
     Frame();
     EXPECT_EQ(g_ProcState, PROC_GAME);
     EXPECT_FALSE(jni->isSinglePlay());
+    // The opponent's own readiness may come after the match began: the game goes on.
+    Native_RecvPacket("1;", 2);
+    EXPECT_EQ(NextState, -1);
 }
 
 TEST_F(JniMatchTest, PlayPacketsOnTheTitle) {
