@@ -12,6 +12,7 @@
 #include "backends/host/desktop_host.h"
 #include "backends/host/desktop_match.h"
 #include "backends/host/host_overlay.h"
+#include "backends/host/match_overlay.h"
 #include "backends/http/curl_transport.h"
 #include "backends/http/download_file.h"
 #include "bridge/jni_ctrl.h"
@@ -28,6 +29,7 @@
 #include "server/server.h"
 #include "server/server_log.h"
 #include "server/sns_token.h"
+#include "shell/main_frame.h"
 #include "shell/resource_folder.h"
 
 namespace {
@@ -325,6 +327,24 @@ bool LaunchApp(AppContext* context, std::string* error) {
     }
     context->overlay = pf::HostOverlay::create();
     pf::Director::get().runningScene()->addChild(context->overlay, 1000);
+    if (pf::DesktopMatch::get().enabled()) {
+        pf::MatchOverlay::Actions actions;
+        actions.offerJoin = [] {
+            return g_ProcState == PROC_TITLE && g_JniCtrl && g_JniCtrl->isSinglePlay();
+        };
+        actions.join = [] {
+            if (g_JniCtrl) g_JniCtrl->MakeRoom();
+        };
+        actions.cancel = [] {
+            if (g_JniCtrl) g_JniCtrl->LeftRoom();
+        };
+        actions.korean = g_Korean;
+        // Between the title's help button and its bottom panel.
+        const pf::Vec2 low = MainFrame::ToEngine(180, 900), high = MainFrame::ToEngine(460, 848);
+        actions.findButton = {low.x, low.y, high.x - low.x, high.y - low.y};
+        context->matchOverlay = pf::MatchOverlay::create(std::move(actions));
+        pf::Director::get().runningScene()->addChild(context->matchOverlay, 999);
+    }
     return true;
 }
 
@@ -345,6 +365,12 @@ void DispatchTouches(AppContext& context, pf::Director::TouchPhase phase,
                     taken = context.overlay->touchEnded(touch.location);
                     break;
             }
+        }
+        if (!taken && context.matchOverlay && !(context.overlay && context.overlay->modal())) {
+            if (phase == pf::Director::TouchPhase::kBegan)
+                taken = context.matchOverlay->touchBegan(touch.location);
+            else if (phase != pf::Director::TouchPhase::kMoved)
+                taken = context.matchOverlay->touchEnded(touch.location);
         }
         if (!taken) game.push_back(touch);
     }
