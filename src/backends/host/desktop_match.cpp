@@ -354,12 +354,16 @@ void DesktopMatch::pump() {
                 phase_ = Phase::kOff;
                 if (c.DisconnectOppsite) c.DisconnectOppsite();
                 return;
-            case Session::Kind::kFailed:
+            case Session::Kind::kFailed: {
                 Log("match: %s", e.text.c_str());
+                const bool playing = phase_ == Phase::kMatched;
                 error_ = e.text;
                 Stop();
                 phase_ = Phase::kFailed;
+                // A relay lost mid-match ends it as the opponent's going would.
+                if (playing && c.DisconnectOppsite) c.DisconnectOppsite();
                 return;
+            }
         }
         if (!session_) return;  // a callback left the room
     }
