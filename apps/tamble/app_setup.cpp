@@ -10,20 +10,26 @@
 #include <random>
 
 #include "backends/host/desktop_host.h"
+#include "backends/host/desktop_match.h"
 #include "backends/host/host_overlay.h"
+#include "backends/host/match_overlay.h"
 #include "backends/http/curl_transport.h"
 #include "backends/http/download_file.h"
+#include "bridge/jni_ctrl.h"
 #include "bridge/native_callbacks.h"
 #include "core/globals.h"
+#include "core/process.h"
 #include "net/http_ctrl.h"
 #include "platform/download.h"
 #include "platform/file_utils.h"
 #include "platform/host.h"
 #include "platform/http_client.h"
 #include "platform/log.h"
+#include "server/match_relay.h"
 #include "server/server.h"
 #include "server/server_log.h"
 #include "server/sns_token.h"
+#include "shell/main_frame.h"
 #include "shell/resource_folder.h"
 
 namespace {
@@ -169,6 +175,81 @@ bool SetUpCloud(const AppOptions& options, const std::string& writable, bool tem
     return true;
 }
 
+// The match relay: --match, TAMBLE_MATCH or "match_server=", and --room. A match needs the
+// game-service key (sns_key_file, as for a game server of one's own) to prove the account.
+bool SetUpMatch(const AppOptions& options, const std::string& writable,
+                const pf::DesktopHostSettings& host, std::string* error) {
+    pf::DesktopMatchSettings match;
+    const std::string url =
+        options.match.empty() ? Setting(writable, "TAMBLE_MATCH", "match_server") : options.match;
+    if (url.empty()) {
+        pf::DesktopMatch::get().configure(match);
+        return true;
+    }
+    if (const std::string why = CHttpCtrl::CheckServerUrl(url); !why.empty()) {
+        *error = "match server address refused: " + why;
+        return false;
+    }
+    if (!tamble::IsMatchRoomName(options.room)) {
+        *error = "--room is up to 32 letters, digits, '-', '_' or '.'";
+        return false;
+    }
+    const size_t authority = url.find("://") + 3;
+    match.baseUrl = url.substr(0, url.find('/', authority)) + tamble::kMatchPath;
+    match.room = options.room;
+    match.account = host.playerId.empty() ? LocalPlayerId(writable) : host.playerId;
+    match.nick = host.playerNick;
+    if (host.issuePlayerKey) {
+        match.token = host.issuePlayerKey;
+    } else {
+        std::string key, why;
+        const std::string file = Setting(writable, "TAMBLE_SNS_KEY_FILE", "sns_key_file");
+        if (file.empty() || !tamble::ReadSnsKeyFile(file, &key, &why))
+            pf::Log("a match needs the game-service key (sns_key_file): %s",
+                    file.empty() ? "none is set" : why.c_str());
+        const std::string account = match.account;
+        match.token = [key, account] {
+            return key.empty()
+                       ? std::string()
+                       : tamble::MakeSnsToken(key, account,
+                                              static_cast<int64_t>(time(nullptr)) + kTokenSeconds);
+        };
+    }
+    const std::string ca = Setting(writable, "TAMBLE_CA_FILE", "ca_file");
+    match.transport = [ca] {
+        auto transport = std::make_shared<pf::CurlTransport>();
+        if (!ca.empty()) transport->setCaFile(ca);
+        return transport;
+    };
+    pf::DesktopMatchCallbacks& c = match.callbacks;
+    c.SendEnterUserNick = [](const std::string& nick) {
+        Native_SendEnterUserNick(nick.data(), static_cast<int>(nick.size()));
+    };
+    c.SendEnterOppNick = [](const std::string& nick) {
+        Native_SendEnterOppNick(nick.data(), static_cast<int>(nick.size()));
+    };
+    c.RecvPacket = [](const std::string& packet) {
+        Native_RecvPacket(packet.data(), static_cast<int>(packet.size()));
+    };
+    c.DisconnectOppsite = Native_DisconnectOppsite;
+    pf::DesktopMatch::get().configure(match);
+    return true;
+}
+
+// A match room is asked for once, when the title is first shown, as a phone's game service
+// opens one from its own lobby.
+void JoinMatchOnTitle() {
+    static bool asked = false;
+    pf::DesktopMatch& match = pf::DesktopMatch::get();
+    if (!match.enabled()) {
+        asked = false;
+        return;
+    }
+    if (asked || g_ProcState != PROC_TITLE || !g_JniCtrl) return;
+    asked = true;
+    g_JniCtrl->MakeRoom();
+}
+
 }  // namespace
 
 std::string ResourceFolder(const AppOptions& options) {
@@ -249,6 +330,7 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     };
     pf::InstallDesktopHost(host);
     if (!SetUpGameServer(options, files.writablePath(), korean, error)) return false;
+    if (!SetUpMatch(options, files.writablePath(), host, error)) return false;
 
     auto transport = std::make_shared<pf::CurlTransport>();
     const std::string ca = Setting(files.writablePath(), "TAMBLE_CA_FILE", "ca_file");
@@ -275,6 +357,24 @@ bool LaunchApp(AppContext* context, std::string* error) {
     }
     context->overlay = pf::HostOverlay::create();
     pf::Director::get().runningScene()->addChild(context->overlay, 1000);
+    if (pf::DesktopMatch::get().enabled()) {
+        pf::MatchOverlay::Actions actions;
+        actions.offerJoin = [] {
+            return g_ProcState == PROC_TITLE && g_JniCtrl && g_JniCtrl->isSinglePlay();
+        };
+        actions.join = [] {
+            if (g_JniCtrl) g_JniCtrl->MakeRoom();
+        };
+        actions.cancel = [] {
+            if (g_JniCtrl) g_JniCtrl->LeftRoom();
+        };
+        actions.korean = g_Korean;
+        // Between the title's help button and its bottom panel.
+        const pf::Vec2 low = MainFrame::ToEngine(180, 900), high = MainFrame::ToEngine(460, 848);
+        actions.findButton = {low.x, low.y, high.x - low.x, high.y - low.y};
+        context->matchOverlay = pf::MatchOverlay::create(std::move(actions));
+        pf::Director::get().runningScene()->addChild(context->matchOverlay, 999);
+    }
     return true;
 }
 
@@ -296,6 +396,12 @@ void DispatchTouches(AppContext& context, pf::Director::TouchPhase phase,
                     break;
             }
         }
+        if (!taken && context.matchOverlay && !(context.overlay && context.overlay->modal())) {
+            if (phase == pf::Director::TouchPhase::kBegan)
+                taken = context.matchOverlay->touchBegan(touch.location);
+            else if (phase != pf::Director::TouchPhase::kMoved)
+                taken = context.matchOverlay->touchEnded(touch.location);
+        }
         if (!taken) game.push_back(touch);
     }
     if (!game.empty()) pf::Director::get().dispatchTouches(phase, game);
@@ -309,9 +415,12 @@ void DispatchMouseWheel(AppContext& context, int steps) {
 void RunPendingCallbacks() {
     pf::Host::get().runCallbacks();
     pf::HttpClient::get().dispatchResponses();
+    pf::DesktopMatch::get().pump();
+    JoinMatchOnTitle();
 }
 
 void ShutdownApp(AppContext* context) {
+    pf::DesktopMatch::get().shutdown();
     if (context->app) context->app->applicationWillTerminate();
     // The transport's curl handle keeps its TLS connection; it must go while OpenSSL is still
     // set up, not with the client's static at exit, after OpenSSL's own exit handler.

@@ -1,12 +1,15 @@
 #include "headless.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "app_setup.h"
 #include "backends/audio/silent_audio.h"
 #include "backends/egl/egl_context.h"
 #include "backends/host/desktop_host.h"
+#include "backends/host/desktop_match.h"
 #include "bridge/native_callbacks.h"
 #include "platform/clock.h"
 #include "platform/director.h"
@@ -133,7 +136,13 @@ int RunHeadless(const AppOptions& options) {
     size_t next = 0;
     int failures = 0;
     GameScreenWatch watch;
+    // An opponent plays in real time: with a match relay the frames keep to the wall clock.
+    const bool paced = pf::DesktopMatch::get().enabled();
+    const auto start = std::chrono::steady_clock::now();
     for (int frame = 0; frame < options.frames && !director.isEnding(); ++frame) {
+        if (paced)
+            std::this_thread::sleep_until(
+                start + std::chrono::milliseconds(frame * 1000 / kFramesPerSecond));
         for (; next < events.size() && events[next].frame <= frame; ++next)
             Deliver(events[next], app);
         RunPendingCallbacks();

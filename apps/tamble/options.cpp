@@ -76,6 +76,14 @@ void Define(CLI::App& app, AppOptions* o, Raw* raw) {
                    "the game server, https://host[:port] (default TAMBLE_SERVER or settings.cfg; "
                    "else Korean mode runs its own)")
         ->type_name("URL");
+    app.add_option("--match", o->match,
+                   "the game server whose relay finds an opponent, https://host[:port] (default "
+                   "TAMBLE_MATCH or match_server= in settings.cfg)")
+        ->type_name("URL");
+    app.add_option("--room", o->room,
+                   "the match room to meet in: up to 32 letters, digits, '-', '_', '.' (default: "
+                   "the next free opponent)")
+        ->type_name("NAME");
     app.add_option("--seed", raw->seed,
                    "seed of the C library generator (headless default 1; the window: the time)")
         ->type_name("N")

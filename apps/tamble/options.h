@@ -21,6 +21,8 @@ struct AppOptions {
     std::string cloudDir;     // the cloud's slots; empty: the setting, else the default
     std::string resourceDir;  // built assets; empty: next to the program
     std::string server;       // game server address; empty: settings.cfg, else the own server
+    std::string match;        // match relay's server; empty: TAMBLE_MATCH or settings.cfg
+    std::string room;         // match room; empty: the next free opponent
     bool seedGiven = false;
     unsigned seed = 0;
     std::string logPath;

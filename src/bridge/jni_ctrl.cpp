@@ -86,7 +86,10 @@ CJniCtrl::CJniCtrl()
       connectState(0),
       readyRetry(0),
       framesSinceFullAd(FULL_AD_INTERVAL_FRAMES),
-      cloudLen(0) {
+      cloudLen(0),
+      oppScore(0),
+      oppEndState(-1),
+      oppLeft(false) {
     memset(queueArg, 0, sizeof queueArg);
     memset(queueState, 0, sizeof queueState);
     memset(queueType, 0, sizeof queueType);
@@ -99,6 +102,7 @@ CJniCtrl::CJniCtrl()
     memset(matchState, 0, sizeof matchState);
     memset(rankValue, 0, sizeof rankValue);
     memset(netBuffer, 0, sizeof netBuffer);
+    memset(matchOffer, 0, sizeof matchOffer);
 }
 
 // --- Start-up reads ---
@@ -470,15 +474,3 @@ void CJniCtrl::SendRankInfo(const char* text, int len) {
     g_Util->ParseListFree(&list);
 }
 
-// --- Match rooms (the cloud slots are in jni_cloud.cpp) ---
-
-int CJniCtrl::MakeRoom() {
-    inRoom = 1;
-    for (int i = 1; i <= 5; ++i) matchState[i] = 0;
-    Call("CreateRoom", "()V");
-    return 1;
-}
-
-void CJniCtrl::LoadUserPhotoCtrl() {
-    GetUserNickName();
-}

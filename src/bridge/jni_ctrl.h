@@ -179,12 +179,50 @@ public:
     // Dialog 3 answered yes: load the game data; dialog 2 answered yes: upload.
     void DialogMess(int kind, int answer);
     void Recv_DialogMess(int kind, int answer) { DialogMess(kind, answer); }
-
-    // --- Cloud slots and match rooms ---
+    // The same by slot index of g_UpLoadFileName.
     void SaveGoogle(int slot);
     void LoadGoogle(int slot);
+
+    // --- Match rooms (jni_match.cpp) ---
+    static constexpr int NICK_SHOWN_CHARS = 12;   // longer nicknames end in "..."
+    static constexpr int PHOTO_WAIT_FRAMES = 80;  // FIXFRAME x 2
+    static constexpr int PHOTO_LOADED = 1000;
+    static constexpr int RECV_PACKET_LEN = 2048;
+    enum MatchCounter {
+        MATCH_MY_PHOTO = 0,
+        MATCH_OPP_PHOTO = 1,
+        MATCH_OPP_PHOTO_SETTLED = 2,
+        MATCH_OPP_DATA_SETTLED = 3,
+        MATCH_OPP_VALUE_A = 4,
+        MATCH_OPP_VALUE_B = 5,
+    };
+    // Play-text kinds (the second field of a type-2 packet).
+    enum PlayKind { PLAY_PROGRESS = 1, PLAY_RESTART = 4 };
     int MakeRoom();
+    int LeftRoom();
+    int RecvLeftRoom();
+    void RecvUserEnter(const char* nick);
+    void RecvOppEnter(const char* nick);
+    int RecvPacket(const char* text);
+    int SendPacket(const char* text);
+    int SendReady();
+    int SendUserInfo(int a, int b);
+    int SendPlayData(const char* play);
+    void RecvUserInfo(int a, int b);
+    void RecvReady();
+    void RecvPlayData(const char* play);
+    void RecvRestart(int value);
+    void SendRestart(int value);
     void LoadUserPhotoCtrl();
+    int DrawUserPhoto(int which, int x, int y, int width, int height);
+    void DrawUserNameText(int which, int x, int y, int align);
+    // Both players play the same stage with the same random sequence: each offers its highest
+    // playable stage and a seed in its type-0 packet; the match plays the lower stage with the
+    // two seeds combined, so neither player picks alone.
+    int MatchStage() const;
+    unsigned MatchSeed() const;
+    // The game screen in a match: tells the opponent this player's score and end state.
+    void SendProgress(int score, int endState);
 
     // Fields, in the order the host side of the game knows them.
     bool cloudBusy;
@@ -214,6 +252,12 @@ public:
     int64_t framesSinceFullAd;
     int cloudLen;
     char netBuffer[2][NET_BUFFER_LEN];
+    // This player's offer in its type-0 packet (stage, seed), and what the opponent's
+    // progress packets last said; oppEndState -1 until one arrived.
+    int matchOffer[2];
+    int oppScore;
+    int oppEndState;
+    bool oppLeft;  // the opponent went during this match
 
 private:
     // The queue is dropped: toast, message 500/6 to the current screen.

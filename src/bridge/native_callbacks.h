@@ -24,3 +24,10 @@ void Native_LoadUploadInfo();
 void Native_SendGooglInfo(const char* id, int idLen, const char* name, int nameLen);
 void Native_SendConnectError();
 void Native_SendRankInfo(const char* text, int len);
+// Match room: the player's and the opponent's nicknames, a packet from the opponent (at most
+// 2047 bytes are read), and the opponent gone. The player's nickname may come before the
+// bridge exists: it makes the bridge then.
+void Native_SendEnterUserNick(const char* nick, int len);
+void Native_SendEnterOppNick(const char* nick, int len);
+void Native_RecvPacket(const char* packet, int len);
+void Native_DisconnectOppsite();

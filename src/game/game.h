@@ -53,7 +53,16 @@ struct GameStageStart {
     int nodeCount = 0;
     int passCounter = 0;
     int warningLevel = 0;
+    // In a match: what the opponent was last told (-1: nothing yet).
+    int matchScoreSent = -1;
+    int matchEndSent = -1;
 };
+
+// A match's outcome for this player, from both end states (GameStageStart::END_*) and scores.
+enum class MatchOutcome { kUndecided, kWon, kLost, kDraw };
+// Clearing the stage beats losing it; the same end, the higher score; the opponent gone
+// before its end wins it for whoever stays.
+MatchOutcome DecideMatch(int myEnd, int myScore, int oppEnd, int oppScore, bool oppLeft);
 
 class CGame : public IProcess, public GameStageStart {
 public:
@@ -294,6 +303,12 @@ public:
     void DrawGameClear();
     void DrawGameOver();
     void DrawPause();
+    // In a match (game_match.cpp): the opponent told of this player's score and end, and the
+    // strip with the opponent's picture, nickname, score and, on an end screen, the winner.
+    void StartMatchStage();
+    void ReportMatchProgress();
+    void LeaveMatch();
+    void DrawMatchStrip();
 
     // --- State. Public so the simulator, the bot and tests can see every field. ---
     CUICtrl ui;  // its controls from Init to Free

@@ -143,6 +143,7 @@ void CGame::Draw() {
         DrawGameClear();
     }
     if (pauseOpen) DrawPause();
+    DrawMatchStrip();
 }
 
 void CGame::DrawBlock() {

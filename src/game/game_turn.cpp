@@ -53,12 +53,14 @@ void CGame::Init() {
 
     ClearEffects();
     memset(board, 0, sizeof board);
+    StartMatchStage();
     mapRefused = !LoadMap(g_SelectStage);
     EnterIntro();
     g_ProcTimer = 0;
 }
 
 void CGame::Free() {
+    LeaveMatch();
     ui.Initialze();
     mapCells.clear();
     mapCells.shrink_to_fit();
@@ -136,6 +138,7 @@ void CGame::Process() {
         return;
     }
     ui.Process();
+    ReportMatchProgress();
     if (pauseOpen) return;
 
     switch (turnState) {
