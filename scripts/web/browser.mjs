@@ -1,0 +1,138 @@
+// Loads a page in headless Chromium over the DevTools protocol and reports what the web build's
+// checks need: a screenshot once the page title matches, the bytes the page transferred, and
+// when the game's title screen first showed. Node 20 with --experimental-websocket.
+//
+//   node --experimental-websocket browser.mjs --url URL [--width 540 --height 960]
+//        [--until REGEX] [--shot FILE.png] [--timeout MS] [--log FILE]
+//
+// Prints one JSON line: {"title","ok","transferBytes","requests","titleShownMs","untilMs"}.
+import { spawn } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync, appendFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const options = { width: 540, height: 960, until: "frozen", timeout: 60000 };
+const argv = process.argv.slice(2);
+for (let i = 0; i < argv.length; i += 2) {
+  const name = argv[i].replace(/^--/, "");
+  if (!(name in options) && !["url", "shot", "log"].includes(name)) {
+    console.error(`browser.mjs: unknown option ${argv[i]}`);
+    process.exit(2);
+  }
+  options[name] = ["width", "height", "timeout"].includes(name) ? Number(argv[i + 1]) : argv[i + 1];
+}
+if (!options.url) {
+  console.error("browser.mjs: --url is required");
+  process.exit(2);
+}
+
+const chromium = process.env.CHROMIUM || "chromium";
+const profile = mkdtempSync(join(tmpdir(), "tamble-chromium-"));
+const child = spawn(chromium, [
+  "--headless", "--no-sandbox", "--use-gl=swiftshader", "--enable-unsafe-swiftshader",
+  "--remote-debugging-port=0", `--user-data-dir=${profile}`, "--no-first-run",
+  "--no-default-browser-check", "--mute-audio", "--hide-scrollbars",
+  `--window-size=${options.width},${options.height}`, "about:blank",
+], { stdio: ["ignore", "ignore", "pipe"] });
+
+const log = (line) => { if (options.log) appendFileSync(options.log, line + "\n"); };
+let finished = false;
+function finish(code, result) {
+  if (finished) return;
+  finished = true;
+  if (result) console.log(JSON.stringify(result));
+  try { child.kill("SIGTERM"); } catch (e) {}
+  setTimeout(() => {
+    try { rmSync(profile, { recursive: true, force: true }); } catch (e) {}
+    process.exit(code);
+  }, 300);
+}
+const deadline = setTimeout(() => {
+  console.error(`browser.mjs: timed out after ${options.timeout} ms`);
+  finish(1, { ok: false, error: "timeout" });
+}, options.timeout + 15000);
+
+const endpoint = await new Promise((resolve, reject) => {
+  let text = "";
+  child.stderr.on("data", (chunk) => {
+    text += chunk;
+    const found = text.match(/DevTools listening on (ws:\/\/\S+)/);
+    if (found) resolve(found[1]);
+  });
+  child.on("exit", (code) => reject(new Error(`chromium exited (${code}): ${text.slice(-400)}`)));
+}).catch((e) => { console.error(`browser.mjs: ${e.message}`); finish(1); });
+if (!endpoint) await new Promise(() => {});
+
+const socket = new WebSocket(endpoint);
+await new Promise((resolve) => socket.addEventListener("open", resolve));
+let nextId = 1;
+const waiting = new Map();
+const listeners = [];
+socket.addEventListener("message", (event) => {
+  const message = JSON.parse(event.data);
+  if (message.id && waiting.has(message.id)) {
+    const { resolve, reject } = waiting.get(message.id);
+    waiting.delete(message.id);
+    if (message.error) reject(new Error(JSON.stringify(message.error)));
+    else resolve(message.result);
+  } else if (message.method) {
+    for (const listener of listeners) listener(message);
+  }
+});
+function send(method, params = {}, sessionId) {
+  const id = nextId++;
+  socket.send(JSON.stringify({ id, method, params, sessionId }));
+  return new Promise((resolve, reject) => waiting.set(id, { resolve, reject }));
+}
+
+const { targetId } = await send("Target.createTarget", { url: "about:blank" });
+const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
+const page = (method, params) => send(method, params, sessionId);
+
+let transferBytes = 0, requests = 0;
+listeners.push((m) => {
+  if (m.sessionId !== sessionId) return;
+  if (m.method === "Network.requestWillBeSent") requests++;
+  if (m.method === "Network.loadingFinished") transferBytes += m.params.encodedDataLength || 0;
+  if (m.method === "Runtime.consoleAPICalled")
+    log(`console.${m.params.type}: ${m.params.args.map((a) => a.value ?? a.description).join(" ")}`);
+  if (m.method === "Runtime.exceptionThrown")
+    log(`exception: ${JSON.stringify(m.params.exceptionDetails).slice(0, 800)}`);
+});
+await page("Network.enable");
+await page("Network.setCacheDisabled", { cacheDisabled: true });
+await page("Runtime.enable");
+await page("Page.enable");
+await page("Emulation.setDeviceMetricsOverride",
+           { width: options.width, height: options.height, deviceScaleFactor: 1, mobile: false });
+
+const started = Date.now();
+await page("Page.navigate", { url: options.url });
+const until = new RegExp(options.until);
+let state = {};
+for (;;) {
+  const { result } = await page("Runtime.evaluate", {
+    expression: "JSON.stringify({title: document.title, titleShownMs: " +
+                "(typeof Module != 'undefined' && Module.titleShownAt) || null})",
+    returnByValue: true,
+  }).catch(() => ({ result: { value: "{}" } }));
+  state = JSON.parse(result.value || "{}");
+  if (state.title && until.test(state.title)) break;
+  if (state.title && /failed/.test(state.title)) break;
+  if (Date.now() - started > options.timeout) {
+    finish(1, { ok: false, error: "the page title never matched " + options.until, title: state.title });
+    await new Promise(() => {});
+  }
+  await new Promise((r) => setTimeout(r, 50));
+}
+const untilMs = Date.now() - started;
+const ok = until.test(state.title);
+if (ok && options.shot) {
+  const { data } = await page("Page.captureScreenshot", { format: "png" });
+  writeFileSync(options.shot, Buffer.from(data, "base64"));
+}
+clearTimeout(deadline);
+finish(ok ? 0 : 1, {
+  title: state.title, ok, transferBytes, requests,
+  titleShownMs: state.titleShownMs === null ? null : Math.round(state.titleShownMs), untilMs,
+});
