@@ -46,7 +46,8 @@ EM_JS(void, tamble_page_status, (const char* title, const char* note), {
     }
 });
 
-// When the title screen first shows, for the page's load figures.
+// When the first frame and the title screen first show, for the page's load figures.
+EM_JS(void, tamble_mark_first_frame, (), { Module["firstFrameAt"] = performance.now(); });
 EM_JS(void, tamble_mark_title, (), {
     Module["titleShownAt"] = performance.now();
     if (Module["onTitleShown"]) Module["onTitleShown"](Module["titleShownAt"]);
@@ -137,6 +138,7 @@ void Stop(const std::string& title, const std::string& note) {
 }
 
 void MarkTitle(WebRun& run) {
+    if (run.frame == 0) tamble_mark_first_frame();
     if (run.titleMarked || g_ProcState != PROC_TITLE) return;
     run.titleMarked = true;
     tamble_mark_title();

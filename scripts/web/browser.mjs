@@ -3,8 +3,10 @@
 // when the game's title screen first showed. Node 20 with --experimental-websocket.
 //
 //   node --experimental-websocket browser.mjs --url URL [--width 540 --height 960]
-//        [--until REGEX] [--shot FILE.png] [--timeout MS] [--log FILE]
+//        [--until REGEX|title-shown] [--shot FILE.png] [--timeout MS] [--log FILE]
 //
+// --until REGEX waits for the page title (default "frozen", what a frames= run shows at its
+// end); --until title-shown waits for the game's title screen instead.
 // Prints one JSON line: {"title","ok","transferBytes","requests","titleShownMs","untilMs"}.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync, appendFileSync } from "node:fs";
@@ -108,16 +110,19 @@ await page("Emulation.setDeviceMetricsOverride",
 
 const started = Date.now();
 await page("Page.navigate", { url: options.url });
-const until = new RegExp(options.until);
+const untilTitle = options.until === "title-shown";
+const until = new RegExp(untilTitle ? "." : options.until);
+const matched = (s) => (untilTitle ? s.titleShownMs != null : !!s.title && until.test(s.title));
 let state = {};
 for (;;) {
   const { result } = await page("Runtime.evaluate", {
     expression: "JSON.stringify({title: document.title, titleShownMs: " +
-                "(typeof Module != 'undefined' && Module.titleShownAt) || null})",
+                "(typeof Module != 'undefined' && Module.titleShownAt) || null, " +
+                "firstFrameMs: (typeof Module != 'undefined' && Module.firstFrameAt) || null})",
     returnByValue: true,
   }).catch(() => ({ result: { value: "{}" } }));
   state = JSON.parse(result.value || "{}");
-  if (state.title && until.test(state.title)) break;
+  if (matched(state)) break;
   if (state.title && /failed/.test(state.title)) break;
   if (Date.now() - started > options.timeout) {
     finish(1, { ok: false, error: "the page title never matched " + options.until, title: state.title });
@@ -126,7 +131,7 @@ for (;;) {
   await new Promise((r) => setTimeout(r, 50));
 }
 const untilMs = Date.now() - started;
-const ok = until.test(state.title);
+const ok = matched(state);
 if (ok && options.shot) {
   const { data } = await page("Page.captureScreenshot", { format: "png" });
   writeFileSync(options.shot, Buffer.from(data, "base64"));
@@ -134,5 +139,6 @@ if (ok && options.shot) {
 clearTimeout(deadline);
 finish(ok ? 0 : 1, {
   title: state.title, ok, transferBytes, requests,
-  titleShownMs: state.titleShownMs === null ? null : Math.round(state.titleShownMs), untilMs,
+  titleShownMs: state.titleShownMs == null ? null : Math.round(state.titleShownMs),
+  firstFrameMs: state.firstFrameMs == null ? null : Math.round(state.firstFrameMs), untilMs,
 });
