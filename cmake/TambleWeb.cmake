@@ -9,6 +9,8 @@ endif()
 
 # The command-line parser and the server client's JSON reader report errors by exception.
 add_compile_options(-fexceptions)
+# The game's collision test uses SSE2, which WebAssembly SIMD carries (every current browser).
+add_compile_options(-msimd128 -msse2)
 add_link_options(-fexceptions)
 
 # Debian's header-only libraries, seen through a folder of their own: the whole of
