@@ -5,7 +5,8 @@
 # native headless shot of the same frame at the same size; fails when a pair differs in more
 # than 2% of its pixels. Then loads the page as a player would and reports the bytes it
 # transferred (at most 12 MB) and when the first frame and the title screen showed.
-# Pictures go to build/web/check/. Skips, saying so, where emscripten or chromium cannot be had.
+# Korean mode's title is shot too, with its system-font popup text. Pictures go to
+# build/web/check/. Skips, saying so, where emscripten or chromium cannot be had.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,11 +40,13 @@ done
 browser() { node --experimental-websocket scripts/web/browser.mjs --log "$out/console.log" "$@"; }
 width=540 height=960
 failures=0
-# name, frame, touch script (empty: none)
-while read -r name frame script; do
-  native=(build/default/bin/tamble --headless --lang en --screen "${width}x${height}"
-    --frames $((frame + 1)) --shot "$frame:$out/$name-native.png")
-  url="http://127.0.0.1:$port/?lang=en&frames=$frame"
+# name, frame, language, touch script (-: none). A page has no server of its own: the native
+# run is pointed at none either, so that Korean mode shows the same network popup (its text is
+# where the two font rasterisers differ).
+while read -r name frame lang script; do
+  native=(build/default/bin/tamble --headless --lang "$lang" --screen "${width}x${height}"
+    --server http://127.0.0.1:9 --frames $((frame + 1)) --shot "$frame:$out/$name-native.png")
+  url="http://127.0.0.1:$port/?lang=$lang&frames=$frame"
   if [ "$script" != - ]; then
     native+=(--input "tests/web/$script")
     url+="&script=$script"
@@ -65,9 +68,10 @@ while read -r name frame script; do
     failures=$((failures + 1))
   fi
 done <<'CASES'
-title 130 -
-stage-select 120 volley_en.txt
-volley 240 volley_en.txt
+title 130 en -
+stage-select 120 en volley_en.txt
+volley 240 en volley_en.txt
+title-ko 160 ko -
 CASES
 
 # A player's first load: nothing cached, the real clock.
