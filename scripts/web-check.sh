@@ -74,16 +74,24 @@ volley 240 en volley_en.txt
 title-ko 160 ko -
 CASES
 
-# A player's first load: nothing cached, the real clock.
+# A player's first load: nothing cached, the real clock; then a first touch, which lets the
+# browser start the sound (the effects and the music decoded by then).
+audio='JSON.stringify({state: Module.tambleAudio.ctx.state, music: Module.tambleAudio.musicPlaying,
+  sounds: Object.keys(Module.tambleAudio.buffers).length})'
 if browser --url "http://127.0.0.1:$port/?lang=en" --width "$width" --height "$height" \
-    --until title-shown --shot "$out/first-load.png" >"$out/first-load.json"; then
+    --until title-shown --shot "$out/first-load.png" --click 270,380 --eval "$audio" \
+    >"$out/first-load.json"; then
   node -e '
     const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+    const a = JSON.parse(r.eval || "{}");
     const mb = r.transferBytes / 1e6;
     console.log(`web check: first load: ${mb.toFixed(2)} MB in ${r.requests} requests; ` +
       `first frame (the logo) at ${(r.firstFrameMs / 1000).toFixed(2)} s, ` +
       `title screen at ${(r.titleShownMs / 1000).toFixed(2)} s`);
-    process.exit(mb <= 12 ? 0 : 1);' "$out/first-load.json" || failures=$((failures + 1))
+    console.log(`web check: sound after the first touch: ${a.state}, ${a.sounds} sounds decoded, ` +
+      `music ${a.music ? "playing" : "not playing"}`);
+    process.exit(mb <= 12 && a.state === "running" && a.music && a.sounds >= 19 ? 0 : 1);
+  ' "$out/first-load.json" || failures=$((failures + 1))
 else
   echo "web check: first load: the title screen never showed: $(cat "$out/first-load.json")"
   failures=$((failures + 1))

@@ -4,9 +4,12 @@
 //
 //   node --experimental-websocket browser.mjs --url URL [--width 540 --height 960]
 //        [--until REGEX|title-shown] [--shot FILE.png] [--timeout MS] [--log FILE]
+//        [--click X,Y] [--eval EXPRESSION]
 //
 // --until REGEX waits for the page title (default "frozen", what a frames= run shows at its
-// end); --until title-shown waits for the game's title screen instead.
+// end); --until title-shown waits for the game's title screen instead. --eval's value, taken
+// after that (and after a click at X,Y in CSS pixels, as a player's first touch), is reported as
+// "eval".
 // Prints one JSON line: {"title","ok","transferBytes","requests","titleShownMs","untilMs"}.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync, appendFileSync } from "node:fs";
@@ -17,7 +20,7 @@ const options = { width: 540, height: 960, until: "frozen", timeout: 60000 };
 const argv = process.argv.slice(2);
 for (let i = 0; i < argv.length; i += 2) {
   const name = argv[i].replace(/^--/, "");
-  if (!(name in options) && !["url", "shot", "log"].includes(name)) {
+  if (!(name in options) && !["url", "shot", "log", "eval", "click"].includes(name)) {
     console.error(`browser.mjs: unknown option ${argv[i]}`);
     process.exit(2);
   }
@@ -136,8 +139,20 @@ if (ok && options.shot) {
   const { data } = await page("Page.captureScreenshot", { format: "png" });
   writeFileSync(options.shot, Buffer.from(data, "base64"));
 }
+if (ok && options.click) {
+  const [x, y] = options.click.split(",").map(Number);
+  for (const type of ["mousePressed", "mouseReleased"])
+    await page("Input.dispatchMouseEvent", { type, x, y, button: "left", clickCount: 1 });
+}
+let evaluated;
+if (options.eval) {
+  await new Promise((r) => setTimeout(r, 1000));
+  const { result } = await page("Runtime.evaluate", { expression: options.eval, returnByValue: true });
+  evaluated = result.value;
+}
 clearTimeout(deadline);
 finish(ok ? 0 : 1, {
+  eval: evaluated,
   title: state.title, ok, transferBytes, requests,
   titleShownMs: state.titleShownMs == null ? null : Math.round(state.titleShownMs),
   firstFrameMs: state.firstFrameMs == null ? null : Math.round(state.firstFrameMs), untilMs,
