@@ -97,6 +97,21 @@ else
   failures=$((failures + 1))
 fi
 
+# Progress survives a reload: the sound switch is saved into the writable folder, which the page
+# keeps in IndexedDB, and the reloaded page finds the same files there.
+saved='JSON.stringify(FS.readdir("/data").filter((n) => n[0] != ".").sort())'
+if browser --url "http://127.0.0.1:$port/?lang=en" --width "$width" --height "$height" \
+    --until title-shown --click 486,52 --eval "$saved" --reload 1 >"$out/reload.json"; then
+  node -e '
+    const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
+    console.log(`web check: saved before the reload ${r.eval}, found after it ${r.evalAfterReload}`);
+    process.exit(r.eval !== "[]" && r.eval === r.evalAfterReload ? 0 : 1);
+  ' "$out/reload.json" || failures=$((failures + 1))
+else
+  echo "web check: reload: the page did not come back: $(cat "$out/reload.json")"
+  failures=$((failures + 1))
+fi
+
 if [ "$failures" -gt 0 ]; then
   echo "web check: $failures failed; pictures and logs in $out"
   exit 1

@@ -4,12 +4,13 @@
 //
 //   node --experimental-websocket browser.mjs --url URL [--width 540 --height 960]
 //        [--until REGEX|title-shown] [--shot FILE.png] [--timeout MS] [--log FILE]
-//        [--click X,Y] [--eval EXPRESSION]
+//        [--click X,Y] [--eval EXPRESSION] [--reload 1]
 //
 // --until REGEX waits for the page title (default "frozen", what a frames= run shows at its
 // end); --until title-shown waits for the game's title screen instead. --eval's value, taken
 // after that (and after a click at X,Y in CSS pixels, as a player's first touch), is reported as
-// "eval".
+// "eval". --reload 1 then loads the page again in the same profile, waits as before and
+// reports --eval's value again as "evalAfterReload" (what the page kept across a reload).
 // Prints one JSON line: {"title","ok","transferBytes","requests","titleShownMs","untilMs"}.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync, appendFileSync } from "node:fs";
@@ -20,7 +21,7 @@ const options = { width: 540, height: 960, until: "frozen", timeout: 60000 };
 const argv = process.argv.slice(2);
 for (let i = 0; i < argv.length; i += 2) {
   const name = argv[i].replace(/^--/, "");
-  if (!(name in options) && !["url", "shot", "log", "eval", "click"].includes(name)) {
+  if (!(name in options) && !["url", "shot", "log", "eval", "click", "reload"].includes(name)) {
     console.error(`browser.mjs: unknown option ${argv[i]}`);
     process.exit(2);
   }
@@ -117,22 +118,25 @@ const untilTitle = options.until === "title-shown";
 const until = new RegExp(untilTitle ? "." : options.until);
 const matched = (s) => (untilTitle ? s.titleShownMs != null : !!s.title && until.test(s.title));
 let state = {};
-for (;;) {
-  const { result } = await page("Runtime.evaluate", {
-    expression: "JSON.stringify({title: document.title, titleShownMs: " +
-                "(typeof Module != 'undefined' && Module.titleShownAt) || null, " +
-                "firstFrameMs: (typeof Module != 'undefined' && Module.firstFrameAt) || null})",
-    returnByValue: true,
-  }).catch(() => ({ result: { value: "{}" } }));
-  state = JSON.parse(result.value || "{}");
-  if (matched(state)) break;
-  if (state.title && /failed/.test(state.title)) break;
-  if (Date.now() - started > options.timeout) {
-    finish(1, { ok: false, error: "the page title never matched " + options.until, title: state.title });
-    await new Promise(() => {});
+async function waitForPage() {
+  for (;;) {
+    const { result } = await page("Runtime.evaluate", {
+      expression: "JSON.stringify({title: document.title, titleShownMs: " +
+                  "(typeof Module != 'undefined' && Module.titleShownAt) || null, " +
+                  "firstFrameMs: (typeof Module != 'undefined' && Module.firstFrameAt) || null})",
+      returnByValue: true,
+    }).catch(() => ({ result: { value: "{}" } }));
+    state = JSON.parse(result.value || "{}");
+    if (matched(state)) return;
+    if (state.title && /failed/.test(state.title)) return;
+    if (Date.now() - started > options.timeout) {
+      finish(1, { ok: false, error: "the page title never matched " + options.until, title: state.title });
+      await new Promise(() => {});
+    }
+    await new Promise((r) => setTimeout(r, 50));
   }
-  await new Promise((r) => setTimeout(r, 50));
 }
+await waitForPage();
 const untilMs = Date.now() - started;
 const ok = matched(state);
 if (ok && options.shot) {
@@ -147,12 +151,29 @@ if (ok && options.click) {
 let evaluated;
 if (options.eval) {
   await new Promise((r) => setTimeout(r, 1000));
-  const { result } = await page("Runtime.evaluate", { expression: options.eval, returnByValue: true });
+  const { result } = await page("Runtime.evaluate", { expression: options.eval, returnByValue: true, awaitPromise: true });
   evaluated = result.value;
+}
+let evaluatedAgain;
+if (ok && options.reload && options.eval) {
+  // A mark on the old document, so that the wait knows the new one from it.
+  await page("Runtime.evaluate", { expression: "window.tambleCheckOld = 1" });
+  await page("Page.navigate", { url: options.url });
+  for (;;) {
+    const { result } = await page("Runtime.evaluate", {
+      expression: "typeof window.tambleCheckOld", returnByValue: true,
+    }).catch(() => ({ result: { value: "number" } }));
+    if (result.value === "undefined") break;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  await waitForPage();
+  await new Promise((r) => setTimeout(r, 500));
+  const { result } = await page("Runtime.evaluate", { expression: options.eval, returnByValue: true, awaitPromise: true });
+  evaluatedAgain = result.value;
 }
 clearTimeout(deadline);
 finish(ok ? 0 : 1, {
-  eval: evaluated,
+  eval: evaluated, evalAfterReload: evaluatedAgain,
   title: state.title, ok, transferBytes, requests,
   titleShownMs: state.titleShownMs == null ? null : Math.round(state.titleShownMs),
   firstFrameMs: state.firstFrameMs == null ? null : Math.round(state.firstFrameMs), untilMs,
