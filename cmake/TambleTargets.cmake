@@ -1,7 +1,11 @@
-# tamble_library(name DIR dir [DEPS ...]): a static library of every source in one folder.
+# tamble_library(name DIR dir [EXCLUDE file...] [DEPS ...]): a static library of every source in
+# one folder but the excluded ones.
 function(tamble_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
   tamble_source_root(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

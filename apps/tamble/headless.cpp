@@ -16,15 +16,12 @@
 #include "platform/file_utils.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "run_clock.h"
 #include "shell/main_frame.h"
 #include "state_dump.h"
 #include "touch_script.h"
 
 namespace {
-
-constexpr int kFramesPerSecond = 30;
-// A fixed start for the virtual clock, so that dates and timers replay.
-constexpr int64_t kVirtualStartMs = 1767225600000;  // 2026-01-01 00:00 UTC
 
 bool SaveShot(pf::RenderDevice& device, const std::string& path) {
     pf::Image image;

@@ -87,7 +87,7 @@ void Define(CLI::App& app, AppOptions* o, Raw* raw) {
     app.add_option("--seed", raw->seed,
                    "seed of the C library generator (headless default 1; the window: the time)")
         ->type_name("N")
-        ->check(cli::WholeNumber(0, 4294967295L));
+        ->check(cli::WholeNumber(0, 4294967295LL));
     app.add_option("--log", o->logPath, "also append the log to FILE")->type_name("FILE");
     app.add_flag("--verbose", o->verbose,
                  "log everything, not only what a player or operator needs");

@@ -1,8 +1,13 @@
 #include "backends/host/desktop_host.h"
 
-#include <spawn.h>
 #include <strings.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <thread>
@@ -150,6 +155,15 @@ bool IsWebAddress(const std::string& url) {
            strncasecmp(url.c_str(), "https://", 8) == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page is already in a browser: a new tab, which learns nothing of this page.
+EM_JS(void, tamble_open_tab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+void OpenInBrowser(const std::string& url) {
+    tamble_open_tab(url.c_str());
+}
+#else
 // Passed as one argument, never through a shell; the child is reaped off the main thread.
 void OpenInBrowser(const std::string& url) {
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
@@ -160,6 +174,7 @@ void OpenInBrowser(const std::string& url) {
     }
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
+#endif
 
 HostValue Void() {
     return HostValue::Void();
