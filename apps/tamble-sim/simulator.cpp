@@ -8,6 +8,7 @@
 
 #include "bot.h"
 #include "core/globals.h"
+#include "core/random.h"
 #include "core/process.h"
 #include "core/resource_list.h"
 #include "game/game.h"
@@ -136,7 +137,7 @@ bool Simulator::Start(const SimOptions& options, std::string* error) {
 
     pf::AudioEngine::install(&quietAudio);
     pf::UseVirtualClock(kVirtualStartMs);
-    srand(options.seed);
+    SeedRandom(options.seed);
     g_Util = new CUtil();
     g_Sound = new Sound();
     g_SelectStage = options.stage;

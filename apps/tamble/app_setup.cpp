@@ -19,6 +19,7 @@
 #include "bridge/native_callbacks.h"
 #include "core/globals.h"
 #include "core/process.h"
+#include "core/random.h"
 #include "net/http_ctrl.h"
 #include "platform/download.h"
 #include "platform/file_utils.h"
@@ -213,8 +214,11 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     InstallHttpTransport(files.writablePath(), headless);
 
     g_UnlockedStages = options.unlockStages;
-    // The game uses the C library's generator; headless runs replay with a fixed seed.
-    srand(options.seedGiven ? options.seed : headless ? 1u : static_cast<unsigned>(time(nullptr)));
+    // The game uses the C library's generator (counted, core/random.h); headless runs replay
+    // with a fixed seed.
+    SeedRandom(options.seedGiven ? options.seed
+               : headless        ? 1u
+                                 : static_cast<unsigned>(time(nullptr)));
     return true;
 }
 

@@ -98,6 +98,13 @@ public:
     void GrantAdReward();
     void SignOut();
 
+    // --- The saved stage (title_run.cpp) ---
+    // At the first title of a run: the question about a saved stage, or the notice of one set
+    // aside.
+    void OfferRun();
+    // The question's answer: continue the saved stage, or give it up (the file is removed).
+    void AnswerRun(int stage, int answer);
+
     // --- Stage selection (title_stage.cpp) ---
     void CreateSelectStage();
     void DrawSelectStage();

@@ -13,6 +13,10 @@ void CTitle::SendMess(int type, int a, int b, int c) {
         GrantAdReward();
         return;
     }
+    if (type == MESS_POPUP && a == POPUP_RUN) {
+        AnswerRun(b, c);
+        return;
+    }
     if (type == MESS_POPUP) {
         AnswerPopup(a, true);
         return;
