@@ -15,6 +15,7 @@
 #include "backends/http/download_file.h"
 #include "bridge/native_callbacks.h"
 #include "core/globals.h"
+#include "core/random.h"
 #include "net/http_ctrl.h"
 #include "platform/download.h"
 #include "platform/file_utils.h"
@@ -233,7 +234,9 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
 
     g_UnlockedStages = options.unlockStages;
     // The game uses the C library's generator; headless runs replay with a fixed seed.
-    srand(options.seedGiven ? options.seed : headless ? 1u : static_cast<unsigned>(time(nullptr)));
+    SeedRandom(options.seedGiven ? options.seed
+               : headless        ? 1u
+                                 : static_cast<unsigned>(time(nullptr)));
     return true;
 }
 

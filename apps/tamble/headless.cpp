@@ -12,6 +12,7 @@
 #include "platform/file_utils.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "replay_run.h"
 #include "shell/main_frame.h"
 #include "state_dump.h"
 #include "touch_script.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kFramesPerSecond = 30;
+constexpr int kReplayFrameLimit = 3000000;
 // A fixed start for the virtual clock, so that dates and timers replay.
 constexpr int64_t kVirtualStartMs = 1767225600000;  // 2026-01-01 00:00 UTC
 
@@ -87,16 +89,24 @@ int RunHeadless(const AppOptions& options) {
     pf::AudioEngine::install(&audio);
     pf::UseVirtualClock(kVirtualStartMs);
 
+    ReplayRun replay;
+    if (!replay.Load(options, &error)) {
+        fprintf(stderr, "tamble: %s\n", error.c_str());
+        return 1;
+    }
     AppContext app;
     if (!PrepareApp(options, true, &app, &error) || !LaunchApp(&app, &error)) {
         fprintf(stderr, "tamble: %s\n", error.c_str());
         return 1;
     }
+    // A replay without --frames runs to its end, within a bound no stage comes near.
+    const int frames = options.frames > 0 ? options.frames : kReplayFrameLimit;
 
     size_t next = 0;
     int failures = 0;
     GameScreenWatch watch;
-    for (int frame = 0; frame < options.frames && !director.isEnding(); ++frame) {
+    int frame = 0;
+    for (; frame < frames && !director.isEnding() && !replay.Finished(); ++frame) {
         for (; next < events.size() && events[next].frame <= frame; ++next)
             Deliver(events[next], app);
         RunPendingCallbacks();
@@ -111,14 +121,19 @@ int RunHeadless(const AppOptions& options) {
             }
         }
         watch.AfterFrame();
+        replay.AfterFrame();
         pf::AdvanceVirtualFrame(kFramesPerSecond);
     }
     for (const Shot& shot : options.shots) {
-        if (shot.frame >= options.frames) {
+        if (shot.frame >= frame) {
             fprintf(stderr, "tamble: shot at frame %d is past the last frame %d\n", shot.frame,
-                    options.frames - 1);
+                    frame - 1);
             ++failures;
         }
+    }
+    if (!replay.Check(&error)) {
+        fprintf(stderr, "tamble: %s: %s\n", options.replayPath.c_str(), error.c_str());
+        ++failures;
     }
     if (!options.dumpStatePath.empty() && !WriteStateDump(options.dumpStatePath, watch, &error)) {
         fprintf(stderr, "tamble: %s\n", error.c_str());

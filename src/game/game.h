@@ -282,6 +282,13 @@ public:
     void ContinueWithAd();
     void ContinueGame();
     void GrantAdReward();
+    void GivePowerBall();
+
+    // --- Replays (replay.h) ---
+    // A recorded release at the touch point (x, y), as the player's touch down and up there.
+    void PlayShot(int x, int y);
+    // A recorded item, paid when it was recorded: 43, 44, 45 or 51.
+    void PlayItem(int control);
 
     // 144 <= y < launchY + below: where a touch may aim (below 23 to start, 33 to go on).
     bool InAimZone(int y, int below) const;
@@ -383,6 +390,9 @@ private:
     }
     void ShowPaidExtraBallButton();
     void AdvanceCellCounters();
+
+    // The release of an aim at (x, y) inside the aim zone: the volley leaves.
+    void ReleaseAim(int x, int y);
 
     // Turn states: each is entered through its function here and nowhere else.
     void EnterIntro();

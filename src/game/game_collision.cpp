@@ -21,6 +21,7 @@
 #endif
 
 #include "core/globals.h"
+#include "core/random.h"
 #include "core/resource_list.h"
 #include "game/game.h"
 #include "util/util.h"
@@ -565,7 +566,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
         case KIND_DEFLECTOR: {
             AddEffect(EFFECT_TOUCH, x, y);
             AddEffect(EFFECT_DEFLECTOR, x, y);
-            const int turn = rand() % 24;
+            const int turn = DrawRandom() % 24;
             float dx = static_cast<float>(turn - 12) / 24.0f * ballSpeed;
             if (turn < 12) dx *= 10.0f;
             b.dx = dx;

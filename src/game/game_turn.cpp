@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/resource_list.h"
 #include "game/game.h"
+#include "game/replay.h"
 #include "screens/popup_answer.h"
 #include "ui/popup_ctrl.h"
 
@@ -55,6 +56,7 @@ void CGame::Init() {
     mapRefused = !LoadMap(g_SelectStage);
     EnterIntro();
     g_ProcTimer = 0;
+    ReplayStageStart(*this);
 }
 
 void CGame::Free() {
@@ -135,6 +137,7 @@ void CGame::Process() {
     }
     ui.Process();
     if (pauseOpen) return;
+    ReplayFrame(*this);
 
     switch (turnState) {
         case TURN_INTRO: {
@@ -198,7 +201,7 @@ void CGame::TouchIn(int x, int y, int id) {
         TouchButtons({ID_PAUSE}, x, y);
     } else {
         const bool taken = ui.TouchIn(x, y) != 0;
-        if (!taken && turnState == TURN_READY && InAimZone(y, 23)) {
+        if (!taken && turnState == TURN_READY && InAimZone(y, 23) && !ReplayPlaying()) {
             MakeNode(x, y);
             EnterAim();
         }
@@ -230,14 +233,25 @@ void CGame::TouchOut(int x, int y, int id) {
     ui.TouchOut(x, y);
     if (endState != END_PLAYING || turnState != TURN_AIM) return;
     if (InAimZone(y, 33)) {
-        const int aimY = MakeNode(x, y);
-        PlaySound(resources::SOUND_SHOT);
-        warningLevel = 0;
-        SetFire(x, aimY);
+        ReleaseAim(x, y);
     } else {
         EnterReady();
         speedStep = 1;
     }
+}
+
+void CGame::ReleaseAim(int x, int y) {
+    ReplayShot(x, y);
+    const int aimY = MakeNode(x, y);
+    PlaySound(resources::SOUND_SHOT);
+    warningLevel = 0;
+    SetFire(x, aimY);
+}
+
+void CGame::PlayShot(int x, int y) {
+    MakeNode(x, y);
+    EnterAim();
+    ReleaseAim(x, y);
 }
 
 void CGame::BackKey() {
@@ -262,9 +276,11 @@ void CGame::SendMess(int type, int a, int b, int c) {
     if (ForwardPopupButton(a)) return;
     // A message stands for a press of a control, so it acts only where that control is up.
     const bool playing = endState == END_PLAYING && !pauseOpen;
+    // A replay plays its own moves; the player's would make it another game.
+    const bool own = !ReplayPlaying();
     const bool itemsUp =
-        playing && buttonsEnabled && (turnState == TURN_READY || turnState == TURN_WAIT);
-    const bool flightUp = playing && !buttonsEnabled && turnState == TURN_VOLLEY;
+        own && playing && buttonsEnabled && (turnState == TURN_READY || turnState == TURN_WAIT);
+    const bool flightUp = own && playing && !buttonsEnabled && turnState == TURN_VOLLEY;
     const bool menuUp = pauseOpen || endState != END_PLAYING;  // home and retry
     switch (a) {
         case ID_PAUSE:
@@ -308,10 +324,10 @@ void CGame::SendMess(int type, int a, int b, int c) {
             if (flightUp) SpeedUp();
             break;
         case ID_CONTINUE_COINS:
-            if (endState == END_OVER) ContinueWithCoins();
+            if (own && endState == END_OVER) ContinueWithCoins();
             break;
         case ID_CONTINUE_AD:
-            if (endState == END_OVER) ContinueWithAd();
+            if (own && endState == END_OVER) ContinueWithAd();
             break;
         default:
             break;
