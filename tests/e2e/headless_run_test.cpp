@@ -198,6 +198,36 @@ TEST_F(HeadlessRun, UnlockedStagesCanBeChosenWithoutBeingSaved) {
     }
 }
 
+TEST_F(HeadlessRun, AReplayOfTheSimulatorClearsItsStageWithTheSameScore) {
+    const std::string sim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
+    // Stage 64's bot probes draw from the generator between its volleys.
+    for (int stage : {3, 5, 64}) {
+        const std::string replay = dir + "replay.txt", played = dir + "sim.json",
+                          dump = dir + "state.json";
+        ASSERT_EQ(system((sim + " --stage " + std::to_string(stage) + " --seed 3 --bot --record " +
+                          replay + " > " + played + " 2>/dev/null")
+                             .c_str()),
+                  0);
+        const Json::Value s = ParseJsonFile(played);
+        ASSERT_EQ(s["end"].asString(), "clear") << stage;
+        ASSERT_EQ(RunGame("--headless --lang en --screen 270x480 --replay " + replay +
+                          " --dump-state " + dump),
+                  0)
+            << stage;
+        const Json::Value v = ParseJsonFile(dump);
+        EXPECT_EQ(v["process"].asString(), "game") << stage;
+        EXPECT_EQ(v["highestStage"].asInt(), 0) << "watching a replay unlocks nothing";
+        EXPECT_EQ(v["coins"].asInt(), 0) << "and earns nothing";
+        const Json::Value& g = v["game"];
+        EXPECT_EQ(g["end"].asString(), "clear") << stage;
+        EXPECT_EQ(g["score"].asInt(), s["score"].asInt()) << stage;
+        EXPECT_EQ(g["turns"].asInt(), s["turns"].asInt()) << stage;
+        EXPECT_EQ(g["board"], s["board"]) << stage;
+    }
+    std::ofstream(dir + "broken.txt") << "tamble-replay 1\nstage 5\nseed 1 0\nshot 1 2\n";
+    EXPECT_NE(RunGame("--headless --replay " + dir + "broken.txt"), 0);
+}
+
 // The window path for real, on a virtual X display: the window takes the phone's aspect and
 // its frames carry the same bars.
 TEST_F(HeadlessRun, TheWindowRunsOnAVirtualDisplay) {
