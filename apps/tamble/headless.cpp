@@ -106,7 +106,8 @@ int RunHeadless(const AppOptions& options) {
     int failures = 0;
     GameScreenWatch watch;
     int frame = 0;
-    for (; frame < frames && !director.isEnding() && !replay.Finished(); ++frame) {
+    for (; frame < frames && !director.isEnding() && !(options.frames == 0 && replay.Finished());
+         ++frame) {
         for (; next < events.size() && events[next].frame <= frame; ++next)
             Deliver(events[next], app);
         RunPendingCallbacks();
