@@ -135,10 +135,12 @@ public:
         ID_RETRY = 20,
         ID_NEXT = 21,
         ID_RESUME = 22,
+        ID_SHARE_REPLAY = 24,
         ID_SOUND = 28,
         ID_LIGHTNING = 43,
         ID_EXTRA_BALLS = 44,
         ID_POWER_BALL = 45,
+        ID_HINT = 46,
         ID_RECALL = 48,
         ID_SPEED = 49,
         ID_CONTINUE_COINS = 51,
@@ -157,7 +159,7 @@ public:
     };
     // The buttons of each overlay, in the order a touch down tries them.
     static constexpr int PAUSE_BUTTONS[] = {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME};
-    static constexpr int CLEAR_BUTTONS[] = {ID_HOME, ID_RETRY, ID_NEXT};
+    static constexpr int CLEAR_BUTTONS[] = {ID_HOME, ID_RETRY, ID_NEXT, ID_SHARE_REPLAY};
     static constexpr int OVER_BUTTONS[] = {ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD};
     static constexpr int LAST_STAGE = STAGE_COUNT;
     static constexpr int ITEM_PRICE = 100;
@@ -373,6 +375,8 @@ private:
     void ShowFullAd();
     bool FullAdDue() const;
     void PlayRewardedAd();
+    // The invitation with the stage's replay after it, to the host's share.
+    void ShareReplay();
     // Reports a change of the coin balance to the game server (Korean), which settles the coins
     // spent so far (g_UseCoin back to 0), or saves (elsewhere).
     void ReportCoins(int amount);

@@ -18,6 +18,7 @@ namespace {
 constexpr int kFlyingBalls = 20;
 constexpr int kEndY = 619;     // the clear screen's panel and buttons are placed from here
 constexpr int kEnd300X = 385;  // stage 300's two buttons share the three's space
+constexpr int kShareFrame = 170, kShareLabel = 22;
 
 bool IsBlock(int kind) {
     return kind >= CGame::KIND_SQUARE && kind <= CGame::KIND_TRIANGLE_TR;
@@ -85,6 +86,8 @@ void CGame::SetGameClear() {
         CreateButton(ID_RETRY, SHEET_IMAGE, 59, 320, kEndY);
         CreateButton(ID_NEXT, SHEET_IMAGE, 58, 320, kEndY);
     }
+    CreateButton(ID_SHARE_REPLAY, SHEET_IMAGE, kShareFrame, 320, kEndY);
+    ui.SetSecondImage(ID_SHARE_REPLAY, SHEET_TEXT, kShareLabel);
     // Watching a replay earns nothing and unlocks nothing.
     if (!ReplayPlaying()) {
         g_CurPlaySlot = std::max(g_CurPlaySlot, g_SelectStage);

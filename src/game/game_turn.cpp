@@ -302,6 +302,9 @@ void CGame::SendMess(int type, int a, int b, int c) {
             if (g_SelectStage < LAST_STAGE) ++g_SelectStage;
             SetProcess(PROC_GAME);
             break;
+        case ID_SHARE_REPLAY:
+            if (endState == END_CLEAR && !pauseOpen) ShareReplay();
+            break;
         case ID_RESUME:
             if (pauseOpen) DestroyPause();
             break;

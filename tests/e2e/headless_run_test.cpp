@@ -228,6 +228,34 @@ TEST_F(HeadlessRun, AReplayOfTheSimulatorClearsItsStageWithTheSameScore) {
     EXPECT_NE(RunGame("--headless --replay " + dir + "broken.txt"), 0);
 }
 
+TEST_F(HeadlessRun, TheClearScreensShareSendsTheInvitationWithTheReplay) {
+    const std::string sim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
+    const std::string replay = dir + "replay.txt", script = dir + "share.txt", log = dir + "log";
+    ASSERT_EQ(system((sim + " --stage 5 --bot --record " + replay + " >/dev/null 2>&1").c_str()),
+              0);
+    // The stage clears near frame 2610; (504, 708) is the share button.
+    std::ofstream(script) << "2680 down 504 708\n2681 up 504 708\n";
+    for (const char* lang : {"en", "ko"}) {
+        ASSERT_EQ(
+            RunGame(std::string("--headless --lang ") + lang + " --screen 270x480 --frames 2700 " +
+                    "--replay " + replay + " --input " + script + " --log " + log),
+            0);
+        const std::string text = ReadAll(log);
+        const size_t share = text.find("share: ");
+        ASSERT_NE(share, std::string::npos) << text;
+        const std::string shared = text.substr(share + 7);
+        EXPECT_EQ(shared.rfind(std::string(lang) == "en" ? "Invite Vorel Tamble! https://"
+                                                         : "보렐 탬블에 초대합니다! https://",
+                               0),
+                  0u)
+            << shared;
+        EXPECT_NE(shared.find(ReadAll(replay)), std::string::npos)
+            << "the replay, as the simulator wrote it:\n"
+            << shared;
+        remove(log.c_str());
+    }
+}
+
 // The window path for real, on a virtual X display: the window takes the phone's aspect and
 // its frames carry the same bars.
 TEST_F(HeadlessRun, TheWindowRunsOnAVirtualDisplay) {
