@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bot.h"
+#include "game/game_bot.h"
 #include "core/globals.h"
 #include "core/process.h"
 #include "core/random.h"

@@ -36,6 +36,7 @@ int g_SelectStage;
 int g_CurInvader;
 int g_TotalInvader;
 int g_bFreeBall;
+int g_ItemHint;
 uint8_t g_AdType;
 int64_t g_FreeAdTimer;
 const int colorTable[12][3] = {
@@ -84,6 +85,7 @@ void ResetGlobals() {
     g_UnlockedStages = 0;
     g_CurInvader = g_TotalInvader = 0;
     g_bFreeBall = 0;
+    g_ItemHint = HINT_START;
     g_AdType = 0;
     g_FreeAdTimer = 0;
     g_SetLogin = true;

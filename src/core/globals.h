@@ -62,6 +62,11 @@ extern int g_SelectStage;  // stage being played, 1..300
 extern int g_CurInvader;
 extern int g_TotalInvader;
 extern int g_bFreeBall;
+// The player's hints (the cloud record's hint items): a new player has HINT_START; more cost
+// coins. Kept in the writable folder's "items".
+constexpr int HINT_START = 3;
+constexpr int HINT_MAX = 9999;
+extern int g_ItemHint;
 extern uint8_t g_AdType;
 extern int64_t g_FreeAdTimer;  // ms left before the free-coin advertisement
 extern const int colorTable[12][3];

@@ -328,6 +328,7 @@ public:
     bool buttonsEnabled = true;
     int introScrollY = INTRO_START;
     bool mapRefused = false;  // the stage's map held a value the game cannot play
+    bool quiet = false;       // a bot's probe: it plays no sound
 
     int ballCount = 0;
     int inAir = 0;

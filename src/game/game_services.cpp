@@ -15,7 +15,7 @@
 #include "sound/sound.h"
 
 void CGame::PlaySound(int number) {
-    if (g_Sound) g_Sound->Play(number, false);
+    if (g_Sound && !quiet) g_Sound->Play(number, false);
 }
 
 void CGame::SetBanner(int code) {

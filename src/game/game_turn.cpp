@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/resource_list.h"
 #include "game/game.h"
+#include "game/hint.h"
 #include "game/replay.h"
 #include "screens/popup_answer.h"
 #include "ui/popup_ctrl.h"
@@ -22,6 +23,7 @@ struct HudButton {
 constexpr HudButton kHudButtons[] = {
     {CGame::ID_LIGHTNING, 30, 0}, {CGame::ID_EXTRA_BALLS, 154, 1}, {CGame::ID_POWER_BALL, 32, 2},
     {CGame::ID_PAUSE, 29, -1},    {CGame::ID_RECALL, 54, -1},      {CGame::ID_SPEED, 55, 3},
+    {CGame::ID_HINT, 171, 23},
 };
 
 }  // namespace
@@ -57,6 +59,7 @@ void CGame::Init() {
     EnterIntro();
     g_ProcTimer = 0;
     ReplayStageStart(*this);
+    ClearHint();
 }
 
 void CGame::Free() {
@@ -120,7 +123,7 @@ void CGame::StartNextTurn(bool lost) {
 
 void CGame::SetGameButton(bool aiming) {
     buttonsEnabled = aiming;
-    for (int id : {ID_LIGHTNING, ID_EXTRA_BALLS, ID_POWER_BALL}) ui.SetEnable(id, aiming);
+    for (int id : {ID_LIGHTNING, ID_EXTRA_BALLS, ID_POWER_BALL, ID_HINT}) ui.SetEnable(id, aiming);
     for (int id : {ID_RECALL, ID_SPEED}) ui.SetEnable(id, !aiming);
 }
 
@@ -138,6 +141,7 @@ void CGame::Process() {
     ui.Process();
     if (pauseOpen) return;
     ReplayFrame(*this);
+    HintFrame(*this);
 
     switch (turnState) {
         case TURN_INTRO: {
@@ -242,6 +246,7 @@ void CGame::TouchOut(int x, int y, int id) {
 
 void CGame::ReleaseAim(int x, int y) {
     ReplayShot(x, y);
+    ClearHint();
     const int aimY = MakeNode(x, y);
     PlaySound(resources::SOUND_SHOT);
     warningLevel = 0;
@@ -319,6 +324,9 @@ void CGame::SendMess(int type, int a, int b, int c) {
             break;
         case ID_POWER_BALL:
             if (itemsUp) UsePowerBall();
+            break;
+        case ID_HINT:
+            if (itemsUp && turnState == TURN_READY) AskHint(*this);
             break;
         case ID_RECALL:
             if (flightUp) MakeGetBall();
