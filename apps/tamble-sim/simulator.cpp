@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/game_bot.h"
 #include "core/globals.h"
 #include "core/process.h"
 #include "core/random.h"
 #include "core/resource_list.h"
 #include "game/game.h"
+#include "game/game_bot.h"
 #include "game/game_map_format.h"
 #include "game/game_result.h"
 #include "game/replay.h"

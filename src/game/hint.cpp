@@ -26,8 +26,8 @@ HintDesk& Desk() {
 }
 
 bool ReadyToAim(const CGame& g) {
-    return g.turnState == CGame::TURN_READY && g.endState == CGame::END_PLAYING &&
-           !g.pauseOpen && g.buttonsEnabled;
+    return g.turnState == CGame::TURN_READY && g.endState == CGame::END_PLAYING && !g.pauseOpen &&
+           g.buttonsEnabled;
 }
 
 // The hint is paid for: one of the player's, else coins.
