@@ -256,6 +256,26 @@ TEST_F(HeadlessRun, TheClearScreensShareSendsTheInvitationWithTheReplay) {
     }
 }
 
+TEST_F(HeadlessRun, AStagePlayedByTouchesPlaysAgainInTheSimulatorFromItsSharedMessage) {
+    const std::string script = std::string(TAMBLE_TEST_DATA_DIR) + "/play_stage1.txt";
+    const std::string log = dir + "log", dump = dir + "state.json", replay = dir + "replay.txt",
+                      played = dir + "sim.json";
+    ASSERT_EQ(RunGame("--headless --lang en --screen 270x480 --frames 7700 --input " + script +
+                      " --log " + log + " --dump-state " + dump),
+              0);
+    const std::string text = ReadAll(log);
+    const size_t share = text.find("share: ");
+    ASSERT_NE(share, std::string::npos) << text;
+    std::ofstream(replay) << text.substr(share + 7);  // the invitation and the replay, as sent
+    const std::string sim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
+    ASSERT_EQ(system((sim + " --replay " + replay + " > " + played + " 2>/dev/null").c_str()), 0);
+    const Json::Value g = ParseJsonFile(dump)["game"], s = ParseJsonFile(played);
+    EXPECT_EQ(g["end"].asString(), "clear");
+    EXPECT_EQ(s["score"], g["score"]);
+    EXPECT_EQ(s["turns"], g["turns"]);
+    EXPECT_EQ(s["board"], g["board"]);
+}
+
 // The window path for real, on a virtual X display: the window takes the phone's aspect and
 // its frames carry the same bars.
 TEST_F(HeadlessRun, TheWindowRunsOnAVirtualDisplay) {
