@@ -200,8 +200,14 @@ TEST_F(HeadlessRun, UnlockedStagesCanBeChosenWithoutBeingSaved) {
 
 TEST_F(HeadlessRun, AReplayOfTheSimulatorClearsItsStageWithTheSameScore) {
     const std::string sim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
-    // Stage 64's bot probes draw from the generator between its volleys.
-    for (int stage : {3, 5, 64}) {
+    // Stage 64's bot probes draw from the generator between its volleys. Under the sanitizers,
+    // whose runs take many times as long, that stage alone.
+#ifdef __SANITIZE_ADDRESS__
+    const int stages[] = {64};
+#else
+    const int stages[] = {3, 5, 64};
+#endif
+    for (int stage : stages) {
         const std::string replay = dir + "replay.txt", played = dir + "sim.json",
                           dump = dir + "state.json";
         ASSERT_EQ(system((sim + " --stage " + std::to_string(stage) + " --seed 3 --bot --record " +
@@ -235,7 +241,12 @@ TEST_F(HeadlessRun, TheClearScreensShareSendsTheInvitationWithTheReplay) {
               0);
     // The stage clears near frame 2610; (504, 708) is the share button.
     std::ofstream(script) << "2680 down 504 708\n2681 up 504 708\n";
-    for (const char* lang : {"en", "ko"}) {
+#ifdef __SANITIZE_ADDRESS__
+    const char* const langs[] = {"ko"};  // the sanitizers' runs are slow; English runs in plain
+#else
+    const char* const langs[] = {"en", "ko"};
+#endif
+    for (const char* lang : langs) {
         ASSERT_EQ(
             RunGame(std::string("--headless --lang ") + lang + " --screen 270x480 --frames 2700 " +
                     "--replay " + replay + " --input " + script + " --log " + log),
