@@ -16,6 +16,9 @@
 //   game_end.cpp        the pause menu, clear, game over, continue and the paid items
 //   game_services.cpp   what the game asks of the bridge, the game server and the save file
 //   game_draw.cpp       the screen's picture: board, intro, balls, head-up display, overlays
+//   replay.cpp          the stage's recording and the replay it plays back (replay.h)
+//   game_bot.cpp        the bot that aims on copies of the game: the simulator's and the hint's
+//   hint.cpp            the hint button's search and guide (hint.h)
 #pragma once
 
 #include <cstddef>
