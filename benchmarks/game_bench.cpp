@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/game_bot.h"
+#include "game/hint.h"
 #include "platform/file_utils.h"
 #include "save/run_file.h"
 #include "worst_case.h"
@@ -43,6 +45,34 @@ void BM_GameFrameWorstCase(benchmark::State& state) {
                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GameFrameWorstCase)->Unit(benchmark::kMillisecond);
+
+// One frame's share of a hint's search (HINT_PROBES_A_FRAME probes of the bot) on the worst
+// case's board, ready to aim. Arg 0: blocks that never break, so every probe's twelve balls fly
+// the whole 3000 sub-steps; arg 1: blocks of 5 hit points, which open up as the balls go.
+void BM_HintSearchFrame(benchmark::State& state) {
+    auto game = std::make_unique<CGame>();
+    BuildWorstCase(*game);
+    for (int r = 1; r <= kWorstCaseRows; ++r) {
+        for (CGame::Cell& cell : game->board[r]) {
+            if (cell.kind >= 1 && cell.kind <= 5 && state.range(0) == 1) cell.hp = 5;
+        }
+    }
+    game->turnState = CGame::TURN_READY;
+    game->ballCount = 40;
+    game->volleyCount = game->inAir = game->launched = 0;
+    game->launchX = 320;
+    game->SetGameButton(true);
+    Bot bot;
+    bot.Begin(*game);
+    for (auto _ : state) {
+        if (bot.Search(*game, HINT_PROBES_A_FRAME)) {
+            state.PauseTiming();
+            bot.Begin(*game);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_HintSearchFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

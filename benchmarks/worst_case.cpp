@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kFilledRows = 11;
+constexpr int kFilledRows = kWorstCaseRows;
 // The cells between the blocks: lasers, shields, deflectors, bombs, coins and inert items.
 constexpr int kItems[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15};
 

@@ -6,5 +6,8 @@
 
 class CGame;
 
+// Rows 1 to this one of the board are taken.
+constexpr int kWorstCaseRows = 11;
+
 // Sets `g` up as that frame (and seeds rand() with 1).
 void BuildWorstCase(CGame& g);

@@ -168,6 +168,13 @@ int main(int argc, char** argv) {
         ok &= Write(root + "/fuzz_stage_map_text", name + ".txt",
                     Text("# generated\n" + StageMapToText(maps[i])));
     }
+    const std::string replay = root + "/fuzz_replay";
+    ok &= Write(replay, "every-record",
+                Text("tamble-replay 1\nstage 5\nseed 3 2000\nshot 40 322 610 2000\nspeed 40\n"
+                     "recall 1840\nitem 1900 43\nshot 1950 -20 700 2011\nend clear 3470 2\n"));
+    ok &= Write(replay, "shared-message",
+                Text("Invite Vorel Tamble! https://example\r\ntamble-replay 1\r\nstage 300\r\n"
+                     "seed 4294967295 0\r\nitem 0 51\r\nend over 0 0\r\n"));
     if (!ok) {
         fprintf(stderr, "fuzz seeds: cannot write under %s\n", root.c_str());
         return 1;

@@ -16,12 +16,16 @@
 #include "platform/file_utils.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "replay_run.h"
 #include "run_clock.h"
 #include "shell/main_frame.h"
 #include "state_dump.h"
 #include "touch_script.h"
 
 namespace {
+
+// A replay without --frames runs until it has played out, within this many frames.
+constexpr int kReplayFrameLimit = 3000000;
 
 bool SaveShot(pf::RenderDevice& device, const std::string& path) {
     pf::Image image;
@@ -124,11 +128,18 @@ int RunHeadless(const AppOptions& options) {
     pf::AudioEngine::install(&audio);
     pf::UseVirtualClock(kVirtualStartMs);
 
+    ReplayRun replay;
+    if (!replay.Load(options, &error)) {
+        fprintf(stderr, "tamble: %s\n", error.c_str());
+        return 1;
+    }
     AppContext app;
     if (!PrepareApp(options, true, &app, &error) || !LaunchApp(&app, &error)) {
         fprintf(stderr, "tamble: %s\n", error.c_str());
         return 1;
     }
+    // A replay without --frames runs to its end, within a bound no stage comes near.
+    const int frames = options.frames > 0 ? options.frames : kReplayFrameLimit;
 
     size_t next = 0;
     int failures = 0;
@@ -136,7 +147,9 @@ int RunHeadless(const AppOptions& options) {
     // An opponent plays in real time: with a match relay the frames keep to the wall clock.
     const bool paced = pf::DesktopMatch::get().enabled();
     const auto start = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < options.frames && !director.isEnding(); ++frame) {
+    int frame = 0;
+    for (; frame < frames && !director.isEnding() && !(options.frames == 0 && replay.Finished());
+         ++frame) {
         if (paced)
             std::this_thread::sleep_until(
                 start + std::chrono::milliseconds(frame * 1000 / kFramesPerSecond));
@@ -154,14 +167,19 @@ int RunHeadless(const AppOptions& options) {
             }
         }
         watch.AfterFrame();
+        replay.AfterFrame();
         pf::AdvanceVirtualFrame(kFramesPerSecond);
     }
     for (const Shot& shot : options.shots) {
-        if (shot.frame >= options.frames) {
+        if (shot.frame >= frame) {
             fprintf(stderr, "tamble: shot at frame %d is past the last frame %d\n", shot.frame,
-                    options.frames - 1);
+                    frame - 1);
             ++failures;
         }
+    }
+    if (!replay.Check(&error)) {
+        fprintf(stderr, "tamble: %s: %s\n", options.replayPath.c_str(), error.c_str());
+        ++failures;
     }
     if (!options.dumpStatePath.empty() && !WriteStateDump(options.dumpStatePath, watch, &error)) {
         fprintf(stderr, "tamble: %s\n", error.c_str());

@@ -114,6 +114,10 @@ void Define(CLI::App& app, AppOptions* o, Raw* raw) {
                    "at the end, write the shared state (and the game's, on its screen) as JSON")
         ->type_name("FILE")
         ->group("Headless runs");
+    app.add_option("--replay", o->replayPath,
+                   "play this replay: its stage from the title, its moves (headless: to its end "
+                   "unless --frames)")
+        ->type_name("FILE");
     app.add_option("--unlock-stages", o->unlockStages,
                    "stages 1 to N can be chosen in this run; never saved")
         ->type_name("N")
@@ -154,8 +158,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions* options, std
         *options = o;
         return true;
     }
-    if (o.headless && o.frames == 0) {
-        *error = "--headless needs --frames N";
+    if (o.headless && o.frames == 0 && o.replayPath.empty()) {
+        *error = "--headless needs --frames N (or --replay FILE)";
         return false;
     }
     if (!o.headless && !o.dumpStatePath.empty()) {

@@ -29,6 +29,7 @@ struct AppOptions {
     bool verbose = false;
     int unlockStages = 0;  // developer: stages 1 to N can be chosen in this run; 0 off
     std::string dumpStatePath;
+    std::string replayPath;  // play this replay
     bool help = false;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/director.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "replay_run.h"
 
 namespace {
 
@@ -91,6 +92,12 @@ int RunWindow(const AppOptions& options) {
     pf::AudioEngine::install(audio.get());
     pf::UseWallClock();
 
+    ReplayRun replay;
+    if (!replay.Load(options, &error)) {
+        fprintf(stderr, "tamble: %s\n", error.c_str());
+        pf::AudioEngine::install(nullptr);
+        return 1;
+    }
     AppContext app;
     app.setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     if (!PrepareApp(options, false, &app, &error) || !LaunchApp(&app, &error)) {
@@ -122,6 +129,7 @@ int RunWindow(const AppOptions& options) {
             }
         }
         window->swap();
+        replay.AfterFrame();
         // Fixed 30 frames a second; after a long stall, start counting again from now.
         next += ticksPerFrame;
         const uint64_t now = SDL_GetPerformanceCounter();

@@ -28,9 +28,11 @@ std::optional<pf::HostValue> Call(const char* name, const char* signature,
 // The text cut to a buffer of `limit` bytes (terminator included), as the host receives it.
 std::string Bounded(const char* text, size_t limit) {
     char buffer[CJniCtrl::LOG_LEN];
-    if (limit > sizeof buffer) limit = sizeof buffer;
-    const size_t len = CopyText(buffer, limit, text);
-    return std::string(buffer, len);
+    if (limit <= sizeof buffer) return std::string(buffer, CopyText(buffer, limit, text));
+    // A shared replay: longer than any line, and rare.
+    std::string big(limit, '\0');
+    big.resize(CopyText(big.data(), limit, text));
+    return big;
 }
 
 void CallText(const char* name, const char* text, size_t limit) {
@@ -473,4 +475,3 @@ void CJniCtrl::SendRankInfo(const char* text, int len) {
     }
     g_Util->ParseListFree(&list);
 }
-

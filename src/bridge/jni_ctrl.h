@@ -22,7 +22,8 @@ public:
     static constexpr int AD_LOAD_FRAMES = 200;       // a load request every 201 frames
     static constexpr int PHONE_INFO_LEN = 1024;
     static constexpr int TOAST_LEN = 100;  // also the site address and each dialog text
-    static constexpr int SHARE_LEN = 200;
+    // A shared text may carry a replay: the invitation and up to its 64 KB.
+    static constexpr int SHARE_LEN = 66000;
     static constexpr int LOG_LEN = 400;
     static constexpr int TEXT_LEN = 100;
     static constexpr int CLOUD_LEN = 20480;

@@ -85,9 +85,10 @@ void ResetGlobals() {
     g_Coin = g_UseCoin = g_GetCoin = 0;
     g_CurPlaySlot = g_SelectStage = 0;
     g_UnlockedStages = 0;
-    g_ItemHint = g_ItemChange = g_ItemAddTime = 0;
+    g_ItemChange = g_ItemAddTime = 0;
     g_CurInvader = g_TotalInvader = 0;
     g_bFreeBall = 0;
+    g_ItemHint = HINT_START;
     g_AdType = 0;
     g_FreeAdTimer = 0;
     g_SetLogin = true;

@@ -6,6 +6,8 @@
 #include "core/globals.h"
 #include "core/resource_list.h"
 #include "game/game.h"
+#include "game/hint.h"
+#include "game/replay.h"
 #include "save/run_file.h"
 #include "screens/popup_answer.h"
 #include "ui/popup_ctrl.h"
@@ -22,6 +24,7 @@ struct HudButton {
 constexpr HudButton kHudButtons[] = {
     {CGame::ID_LIGHTNING, 30, 0}, {CGame::ID_EXTRA_BALLS, 154, 1}, {CGame::ID_POWER_BALL, 32, 2},
     {CGame::ID_PAUSE, 29, -1},    {CGame::ID_RECALL, 54, -1},      {CGame::ID_SPEED, 55, 3},
+    {CGame::ID_HINT, 175, 27},
 };
 
 }  // namespace
@@ -59,6 +62,8 @@ void CGame::Init() {
     mapRefused = !LoadMap(g_SelectStage);
     EnterIntro();
     g_ProcTimer = 0;
+    ReplayStageStart(*this);
+    ClearHint();
     if (CRunFile::continueAsked) {
         CRunFile::continueAsked = false;
         if (!mapRefused) ContinueRun();
@@ -132,7 +137,7 @@ void CGame::StartNextTurn(bool lost) {
 
 void CGame::SetGameButton(bool aiming) {
     buttonsEnabled = aiming;
-    for (int id : {ID_LIGHTNING, ID_EXTRA_BALLS, ID_POWER_BALL}) ui.SetEnable(id, aiming);
+    for (int id : {ID_LIGHTNING, ID_EXTRA_BALLS, ID_POWER_BALL, ID_HINT}) ui.SetEnable(id, aiming);
     for (int id : {ID_RECALL, ID_SPEED}) ui.SetEnable(id, !aiming);
 }
 
@@ -151,6 +156,8 @@ void CGame::Process() {
     ReportMatchProgress();
     SyncUndoButton();
     if (pauseOpen) return;
+    ReplayFrame(*this);
+    HintFrame(*this);
 
     switch (turnState) {
         case TURN_INTRO: {
@@ -226,7 +233,7 @@ void CGame::TouchIn(int x, int y, int id) {
         TouchButtons({ID_PAUSE}, x, y);
     } else {
         const bool taken = ui.TouchIn(x, y) != 0;
-        if (!taken && turnState == TURN_READY && InAimZone(y, 23)) {
+        if (!taken && turnState == TURN_READY && InAimZone(y, 23) && !ReplayPlaying()) {
             MakeNode(x, y);
             EnterAim();
         }
@@ -258,14 +265,26 @@ void CGame::TouchOut(int x, int y, int id) {
     ui.TouchOut(x, y);
     if (endState != END_PLAYING || turnState != TURN_AIM) return;
     if (InAimZone(y, 33)) {
-        const int aimY = MakeNode(x, y);
-        PlaySound(resources::SOUND_SHOT);
-        warningLevel = 0;
-        SetFire(x, aimY);
+        ReleaseAim(x, y);
     } else {
         EnterReady();
         speedStep = 1;
     }
+}
+
+void CGame::ReleaseAim(int x, int y) {
+    ReplayShot(x, y);
+    ClearHint();
+    const int aimY = MakeNode(x, y);
+    PlaySound(resources::SOUND_SHOT);
+    warningLevel = 0;
+    SetFire(x, aimY);
+}
+
+void CGame::PlayShot(int x, int y) {
+    MakeNode(x, y);
+    EnterAim();
+    ReleaseAim(x, y);
 }
 
 void CGame::BackKey() {
@@ -290,9 +309,11 @@ void CGame::SendMess(int type, int a, int b, int c) {
     if (ForwardPopupButton(a)) return;
     // A message stands for a press of a control, so it acts only where that control is up.
     const bool playing = endState == END_PLAYING && !pauseOpen;
+    // A replay plays its own moves; the player's would make it another game.
+    const bool own = !ReplayPlaying();
     const bool itemsUp =
-        playing && buttonsEnabled && (turnState == TURN_READY || turnState == TURN_WAIT);
-    const bool flightUp = playing && !buttonsEnabled && turnState == TURN_VOLLEY;
+        own && playing && buttonsEnabled && (turnState == TURN_READY || turnState == TURN_WAIT);
+    const bool flightUp = own && playing && !buttonsEnabled && turnState == TURN_VOLLEY;
     const bool menuUp = pauseOpen || endState != END_PLAYING;  // home and retry
     switch (a) {
         case ID_PAUSE:
@@ -314,6 +335,9 @@ void CGame::SendMess(int type, int a, int b, int c) {
             if (g_SelectStage < LAST_STAGE) ++g_SelectStage;
             SetProcess(PROC_GAME);
             break;
+        case ID_SHARE_REPLAY:
+            if (endState == END_CLEAR && !pauseOpen) ShareReplay();
+            break;
         case ID_RESUME:
             if (pauseOpen) DestroyPause();
             break;
@@ -329,6 +353,9 @@ void CGame::SendMess(int type, int a, int b, int c) {
         case ID_POWER_BALL:
             if (itemsUp) UsePowerBall();
             break;
+        case ID_HINT:
+            if (itemsUp && turnState == TURN_READY) AskHint(*this);
+            break;
         case ID_RECALL:
             if (flightUp) MakeGetBall();
             break;
@@ -336,10 +363,10 @@ void CGame::SendMess(int type, int a, int b, int c) {
             if (flightUp) SpeedUp();
             break;
         case ID_CONTINUE_COINS:
-            if (endState == END_OVER) ContinueWithCoins();
+            if (own && endState == END_OVER) ContinueWithCoins();
             break;
         case ID_CONTINUE_AD:
-            if (endState == END_OVER) ContinueWithAd();
+            if (own && endState == END_OVER) ContinueWithAd();
             break;
         case ID_UNDO:
             UseUndo();

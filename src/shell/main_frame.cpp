@@ -80,6 +80,7 @@ void MainFrame::Initialize() {
     g_Util->SetResumeHook(AskBalanceOnResume);
     g_JniCtrl->GetPhoneInfo2();
     g_FileManager->LoadData();
+    g_FileManager->LoadItems();
     g_PopupCtrl = new CPopupCtrl();
     pf::LogVerbose("CALL IN");
     g_JniCtrl->GetPhoneScreenInfo();

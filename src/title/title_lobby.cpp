@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "render/graphics.h"
 #include "save/file_manager.h"
+#include "screens/invitation.h"
 #include "sound/sound.h"
 #include "title/title.h"
 #include "ui/ui_ctrl.h"
@@ -33,8 +34,6 @@ constexpr LobbyButton kButtons[] = {
     {CTitle::ID_SHARE, 86},     {CTitle::ID_FREE_COINS, 155}, {CTitle::ID_SOUND, kFrameSoundOn},
     {CTitle::ID_SIGN_OUT, 169},
 };
-
-constexpr char kStoreWebPage[] = "https://play.google.com/store/apps/details?id=vorel.games.tamble";
 
 }  // namespace
 
@@ -100,10 +99,7 @@ void CTitle::ShowSoundOption() {
 }
 
 void CTitle::Share() {
-    char text[CJniCtrl::SHARE_LEN];
-    snprintf(text, sizeof text, "%s%s",
-             g_Korean ? "보렐 탬블에 초대합니다! " : "Invite Vorel Tamble! ", kStoreWebPage);
-    g_JniCtrl->SendShare(text);
+    g_JniCtrl->SendShare(InvitationText());
 }
 
 void CTitle::PlayFreeCoinAd() {
