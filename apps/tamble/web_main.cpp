@@ -233,8 +233,11 @@ int main(int argc, char** argv) {
 
     if (!PrepareApp(options, options.headless, &run->app, &error) || !LaunchApp(&run->app, &error))
         return Fail(error);
-    run->input = std::make_unique<InputBridge>(run->app);
-    run->canvas->setHandler(run->input.get());
+    // A replayable run takes its input from the script only, as headless runs do.
+    if (!options.headless) {
+        run->input = std::make_unique<InputBridge>(run->app);
+        run->canvas->setHandler(run->input.get());
+    }
     run->nextFrameMs = emscripten_get_now();
     tamble_page_status("Vorel Tamble", "");
     // Called by the browser before each repaint; main returns and the page keeps running.
