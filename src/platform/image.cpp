@@ -4,9 +4,14 @@
 #include <stb/stb_image.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "platform/file_utils.h"
 
@@ -108,10 +113,121 @@ bool DecodeImage(const uint8_t* data, size_t size, Image* out) {
     return true;
 }
 
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        out->resize(static_cast<size_t>(size));
+        ok = std::fread(out->data(), 1, out->size(), file) == out->size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+// Pictures decoded ahead, each taken once by LoadImageFile; the workers end when the queue is
+// empty and are joined by the next prefetch or when the process ends.
+class Prefetcher {
+public:
+    static Prefetcher& get() {
+        static Prefetcher prefetcher;
+        return prefetcher;
+    }
+    ~Prefetcher() { joinWorkers(); }
+
+    void add(const std::vector<std::string>& paths) {
+        joinWorkers();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const std::string& path : paths) {
+                if (std::any_of(slots_.begin(), slots_.end(),
+                                [&](const Slot& s) { return !s.taken && s.key == path; }))
+                    continue;
+                Slot slot;
+                slot.key = path;
+                slot.file = FileUtils::get().fullPathForFilename(path);
+                slots_.push_back(std::move(slot));
+            }
+        }
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t count = std::min<size_t>({paths.size(), cores, 4});
+        for (size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+    }
+
+    // True when `path` was prefetched: `out` and `*ok` then hold its result.
+    bool take(const std::string& path, Image* out, bool* ok) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = std::find_if(slots_.begin(), slots_.end(),
+                               [&](const Slot& s) { return !s.taken && s.key == path; });
+        if (it == slots_.end()) return false;
+        done_.wait(lock, [&] { return it->done; });
+        *ok = it->ok;
+        out->width = it->image.width;
+        out->height = it->image.height;
+        out->rgba.swap(it->image.rgba);
+        it->image = Image();
+        it->taken = true;
+        // Slots stay where they are while workers hold them; all taken, they go.
+        if (std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.taken; })) {
+            slots_.clear();
+            next_ = 0;
+        }
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::string key, file;
+        bool done = false, ok = false, taken = false;
+        Image image;
+    };
+
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (next_ < slots_.size()) {
+            Slot& slot = slots_[next_++];  // a deque keeps its elements where they are
+            const std::string file = slot.file;
+            lock.unlock();
+            Image image;
+            std::vector<uint8_t> bytes;
+            const bool ok =
+                ReadWholeFile(file, &bytes) && DecodeImage(bytes.data(), bytes.size(), &image);
+            lock.lock();
+            slot.ok = ok;
+            slot.image = std::move(image);
+            slot.done = true;
+            done_.notify_all();
+        }
+    }
+
+    void joinWorkers() {
+        for (std::thread& t : workers_) t.join();
+        workers_.clear();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::deque<Slot> slots_;
+    size_t next_ = 0;  // the first slot no worker has taken
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
 bool LoadImageFile(const std::string& path, Image* out) {
+    bool ok = false;
+    if (Prefetcher::get().take(path, out, &ok)) return ok;
     std::vector<uint8_t> bytes;
     if (!FileUtils::get().readFile(path, &bytes)) return false;
     return DecodeImage(bytes.data(), bytes.size(), out);
+}
+
+void PrefetchImageFiles(const std::vector<std::string>& paths) {
+    Prefetcher::get().add(paths);
 }
 
 bool SavePng(const std::string& path, const Image& image) {

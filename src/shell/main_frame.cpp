@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
 #include "core/resource_list.h"
 #include "game/game.h"
 #include "net/http_ctrl.h"
+#include "platform/image.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "render/graphics.h"
@@ -57,6 +60,20 @@ MainFrame* MainFrame::create() {
 
 namespace {
 // Coming back from the background may find the balance changed elsewhere.
+// Every picture the boot screen loads, in the order it loads them, decoded on other threads
+// while the boot screen shows: they are ready when the load step asks for them.
+void PrefetchBootPictures() {
+    std::vector<std::string> paths;
+    auto png = [&](const char* name) { paths.push_back(std::string(name) + ".png"); };
+    png(resources::kLogoPicture);
+    png(resources::kLoadingSheet.name);
+    png(resources::kImageSheet.name);
+    png(g_Korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
+    for (const resources::SheetLoad& s : resources::kSheets) png(s.name);
+    png(resources::kGamePicture);
+    pf::PrefetchImageFiles(paths);
+}
+
 void AskBalanceOnResume() {
     if (g_HttpCtrl) g_HttpCtrl->SendCheckCoin();
 }
@@ -79,6 +96,7 @@ void MainFrame::Initialize() {
     g_HttpCtrl = new CHttpCtrl();
     g_Util->SetResumeHook(AskBalanceOnResume);
     g_JniCtrl->GetPhoneInfo2();
+    PrefetchBootPictures();
     g_FileManager->LoadData();
     g_PopupCtrl = new CPopupCtrl();
     pf::LogVerbose("CALL IN");
