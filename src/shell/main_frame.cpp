@@ -60,24 +60,22 @@ MainFrame* MainFrame::create() {
 
 namespace {
 // Coming back from the background may find the balance changed elsewhere.
-// Every picture the boot screen loads, in the order it loads them, decoded on other threads
-// while the boot screen shows: they are ready when the load step asks for them.
-void PrefetchBootPictures() {
+void AskBalanceOnResume() {
+    if (g_HttpCtrl) g_HttpCtrl->SendCheckCoin();
+}
+}  // namespace
+
+std::vector<std::string> MainFrame::BootPictures(bool korean) {
     std::vector<std::string> paths;
     auto png = [&](const char* name) { paths.push_back(std::string(name) + ".png"); };
     png(resources::kLogoPicture);
     png(resources::kLoadingSheet.name);
     png(resources::kImageSheet.name);
-    png(g_Korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
+    png(korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
     for (const resources::SheetLoad& s : resources::kSheets) png(s.name);
     png(resources::kGamePicture);
-    pf::PrefetchImageFiles(paths);
+    return paths;
 }
-
-void AskBalanceOnResume() {
-    if (g_HttpCtrl) g_HttpCtrl->SendCheckCoin();
-}
-}  // namespace
 
 void MainFrame::Initialize() {
     memset(g_GoogleId, 0, sizeof g_GoogleId);
@@ -96,7 +94,8 @@ void MainFrame::Initialize() {
     g_HttpCtrl = new CHttpCtrl();
     g_Util->SetResumeHook(AskBalanceOnResume);
     g_JniCtrl->GetPhoneInfo2();
-    PrefetchBootPictures();
+    // Decoded on other threads while the boot screen shows: ready when the load step asks.
+    pf::PrefetchImageFiles(BootPictures(g_Korean));
     g_FileManager->LoadData();
     g_PopupCtrl = new CPopupCtrl();
     pf::LogVerbose("CALL IN");
