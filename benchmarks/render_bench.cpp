@@ -24,7 +24,9 @@
 #include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
+#include "platform/texture.h"
 #include "render/graphics.h"
+#include "shell/main_frame.h"
 
 namespace {
 
@@ -352,5 +354,62 @@ void BM_ShotEncode(benchmark::State& state) {
     unlink(path.c_str());
 }
 BENCHMARK(BM_ShotEncode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The built resource folder: TAMBLE_RES, else ../res beside this program.
+std::string BuiltResources() {
+    if (const char* res = getenv("TAMBLE_RES")) return std::string(res) + "/";
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    std::string path(self, static_cast<size_t>(n));
+    path.erase(path.rfind('/'));
+    return path.substr(0, path.rfind('/')) + "/res/";
+}
+
+// The boot screen's pictures made into textures, from the built assets, as the game loads them:
+// one after another (0) or decoded ahead on worker threads (1). Reports the megapixels.
+void BM_BootLoad(benchmark::State& state) {
+    const bool ahead = state.range(0) != 0;
+    std::string error;
+    auto context = pf::EglContext::Create(64, 64, &error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string res = BuiltResources();
+    FILE* probe = fopen((res + "image.png").c_str(), "rb");
+    if (!probe) {
+        state.SkipWithError("no built assets; set TAMBLE_RES");
+        return;
+    }
+    fclose(probe);
+    pf::Director& director = pf::Director::get();
+    director.setDevice(&context->device());
+    pf::FileUtils::get().setResourceRoot(res);
+    const std::vector<std::string> pictures = MainFrame::BootPictures(false);
+    double pixels = 0;
+    for (auto _ : state) {
+        if (ahead) pf::PrefetchImageFiles(pictures);
+        pixels = 0;
+        for (const std::string& name : pictures) {
+            pf::Texture* texture = pf::Texture::createWithFile(name);
+            if (!texture) {
+                state.SkipWithError(("cannot load " + name).c_str());
+                break;
+            }
+            pixels += static_cast<double>(texture->pixelsWide()) * texture->pixelsHigh();
+        }
+        pf::AutoreleasePool::get().drain();
+        glFinish();
+    }
+    state.counters["pictures"] = static_cast<double>(pictures.size());
+    state.counters["megapixels"] = pixels / 1e6;
+    director.setDevice(nullptr);
+}
+BENCHMARK(BM_BootLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include <stb/stb_image.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "platform/file_utils.h"
 
@@ -14,71 +19,11 @@ namespace pf {
 
 namespace {
 
-struct ReadCursor {
-    const uint8_t* data;
-    size_t size;
-    size_t at;
-};
-
-void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-    auto* cursor = static_cast<ReadCursor*>(png_get_io_ptr(png));
-    if (length > cursor->size - cursor->at) png_error(png, "truncated");
-    std::memcpy(out, cursor->data + cursor->at, length);
-    cursor->at += length;
-}
-
 // libpng reports through longjmp; a warning is no failure.
 void PngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
 }
 void PngWarning(png_structp, png_const_charp) {}
-
-// Any PNG as 8-bit RGBA, as stb_image gives it: palette and grey expanded, transparency keys
-// made alpha, 16-bit channels cut to their high byte, no gamma applied.
-bool DecodePng(const uint8_t* data, size_t size, Image* out) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    ReadCursor cursor{data, size, 0};
-    // Declared before setjmp so that a longjmp leaves them in a defined state.
-    std::vector<uint8_t> pixels;
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_set_read_fn(png, &cursor, ReadFromMemory);
-    // Pictures beyond what a texture can hold are refused before their rows are allocated.
-    png_set_user_limits(png, 16384, 16384);
-    png_read_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info);
-    const png_uint_32 h = png_get_image_height(png, info);
-    const int depth = png_get_bit_depth(png, info);
-    const int type = png_get_color_type(png, info);
-    if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    if (depth == 16) png_set_strip_16(png);
-    if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) png_error(png, "layout");
-    pixels.resize(static_cast<size_t>(w) * h * 4);
-    rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + static_cast<size_t>(y) * w * 4;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    out->width = static_cast<int>(w);
-    out->height = static_cast<int>(h);
-    out->rgba.swap(pixels);
-    return true;
-}
 
 bool IsOpaque(const Image& image) {
     const uint8_t* p = image.rgba.data();
@@ -88,15 +33,10 @@ bool IsOpaque(const Image& image) {
     return all == 255;
 }
 
-bool IsPng(const uint8_t* data, size_t size) {
-    return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
-}
-
 }  // namespace
 
 bool DecodeImage(const uint8_t* data, size_t size, Image* out) {
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) return false;
-    if (IsPng(data, size)) return DecodePng(data, size, out);
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, STBI_rgb_alpha);
@@ -108,10 +48,121 @@ bool DecodeImage(const uint8_t* data, size_t size, Image* out) {
     return true;
 }
 
+namespace {
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        out->resize(static_cast<size_t>(size));
+        ok = std::fread(out->data(), 1, out->size(), file) == out->size();
+    }
+    std::fclose(file);
+    return ok;
+}
+
+// Pictures decoded ahead, each taken once by LoadImageFile; the workers end when the queue is
+// empty and are joined by the next prefetch or when the process ends.
+class Prefetcher {
+public:
+    static Prefetcher& get() {
+        static Prefetcher prefetcher;
+        return prefetcher;
+    }
+    ~Prefetcher() { joinWorkers(); }
+
+    void add(const std::vector<std::string>& paths) {
+        joinWorkers();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const std::string& path : paths) {
+                if (std::any_of(slots_.begin(), slots_.end(),
+                                [&](const Slot& s) { return !s.taken && s.key == path; }))
+                    continue;
+                Slot slot;
+                slot.key = path;
+                slot.file = FileUtils::get().fullPathForFilename(path);
+                slots_.push_back(std::move(slot));
+            }
+        }
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t count = std::min<size_t>({paths.size(), cores, 4});
+        for (size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+    }
+
+    // True when `path` was prefetched: `out` and `*ok` then hold its result.
+    bool take(const std::string& path, Image* out, bool* ok) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto it = std::find_if(slots_.begin(), slots_.end(),
+                               [&](const Slot& s) { return !s.taken && s.key == path; });
+        if (it == slots_.end()) return false;
+        done_.wait(lock, [&] { return it->done; });
+        *ok = it->ok;
+        out->width = it->image.width;
+        out->height = it->image.height;
+        out->rgba.swap(it->image.rgba);
+        it->image = Image();
+        it->taken = true;
+        // Slots stay where they are while workers hold them; all taken, they go.
+        if (std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.taken; })) {
+            slots_.clear();
+            next_ = 0;
+        }
+        return true;
+    }
+
+private:
+    struct Slot {
+        std::string key, file;
+        bool done = false, ok = false, taken = false;
+        Image image;
+    };
+
+    void work() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (next_ < slots_.size()) {
+            Slot& slot = slots_[next_++];  // a deque keeps its elements where they are
+            const std::string file = slot.file;
+            lock.unlock();
+            Image image;
+            std::vector<uint8_t> bytes;
+            const bool ok =
+                ReadWholeFile(file, &bytes) && DecodeImage(bytes.data(), bytes.size(), &image);
+            lock.lock();
+            slot.ok = ok;
+            slot.image = std::move(image);
+            slot.done = true;
+            done_.notify_all();
+        }
+    }
+
+    void joinWorkers() {
+        for (std::thread& t : workers_) t.join();
+        workers_.clear();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::deque<Slot> slots_;
+    size_t next_ = 0;  // the first slot no worker has taken
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace
+
 bool LoadImageFile(const std::string& path, Image* out) {
+    bool ok = false;
+    if (Prefetcher::get().take(path, out, &ok)) return ok;
     std::vector<uint8_t> bytes;
     if (!FileUtils::get().readFile(path, &bytes)) return false;
     return DecodeImage(bytes.data(), bytes.size(), out);
+}
+
+void PrefetchImageFiles(const std::vector<std::string>& paths) {
+    Prefetcher::get().add(paths);
 }
 
 bool SavePng(const std::string& path, const Image& image) {
