@@ -141,6 +141,12 @@ int main(int argc, char** argv) {
     ok &= Write(save, "options-only", Save(1, {0, 1, 0}, 0, 0, false));
     ok &= Write(save, "out-of-range", Save(1, {0x7f, 1, 2}, -1, -5, true));
 
+    // The pick byte: bit 0 the date slot, bits 1-2 the host's result (1 done), bit 7 Korean.
+    const std::string cloud = root + "/fuzz_cloud_record";
+    ok &= Write(cloud, "date", Text(std::string(1, '\x03') + "1;2024;3;5;9;7;"));
+    ok &= Write(cloud, "game-data", Text(std::string(1, '\x02') + "1;2;3;37;1234;0;1;"));
+    ok &= Write(cloud, "game-data-korean", Text(std::string(1, '\x82') + "1;2;3;"));
+    ok &= Write(cloud, "nothing-stored", Text(std::string(1, '\x05')));
     const std::vector<Bytes> stages = SavedStages();
     for (size_t i = 0; i < stages.size(); ++i)
         ok &= Write(root + "/fuzz_saved_stage", "stage-" + std::to_string(i), stages[i]);
@@ -162,6 +168,13 @@ int main(int argc, char** argv) {
         ok &= Write(root + "/fuzz_stage_map_text", name + ".txt",
                     Text("# generated\n" + StageMapToText(maps[i])));
     }
+    const std::string replay = root + "/fuzz_replay";
+    ok &= Write(replay, "every-record",
+                Text("tamble-replay 1\nstage 5\nseed 3 2000\nshot 40 322 610 2000\nspeed 40\n"
+                     "recall 1840\nitem 1900 43\nshot 1950 -20 700 2011\nend clear 3470 2\n"));
+    ok &= Write(replay, "shared-message",
+                Text("Invite Vorel Tamble! https://example\r\ntamble-replay 1\r\nstage 300\r\n"
+                     "seed 4294967295 0\r\nitem 0 51\r\nend over 0 0\r\n"));
     if (!ok) {
         fprintf(stderr, "fuzz seeds: cannot write under %s\n", root.c_str());
         return 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bridge/jni_ctrl.h"
 #include "core/globals.h"
 #include "core/process.h"
 #include "game/game.h"
@@ -30,6 +31,20 @@ const CGame* CurrentGame() {
 
 const char* Bool(bool value) {
     return value ? "true" : "false";
+}
+
+// The opponent as the game screen knows it during a match; null outside one.
+std::string MatchJson() {
+    if (!g_JniCtrl || g_JniCtrl->isSinglePlay()) return "null";
+    std::string nick;
+    for (const char* p = g_JniCtrl->oppNick; *p; ++p) {
+        if (*p == '"' || *p == '\\') nick += '\\';
+        nick += *p;
+    }
+    return "{\"opponent\":\"" + nick +
+           "\",\"opponentScore\":" + std::to_string(g_JniCtrl->oppScore) +
+           ",\"opponentEnd\":" + std::to_string(g_JniCtrl->oppEndState) +
+           ",\"opponentLeft\":" + Bool(g_JniCtrl->oppLeft) + "}";
 }
 
 }  // namespace
@@ -63,7 +78,7 @@ std::string StateJson(const GameScreenWatch& watch) {
            ",\"vibration\":" + Bool(g_GameOption[2] != 0) + ",\"language\":\"" +
            (g_Korean ? "ko" : "en") +
            "\",\"game\":" + (game ? GameResultJson(*game, watch.turns(), watch.frames()) : "null") +
-           "}";
+           ",\"match\":" + MatchJson() + "}";
 }
 
 bool WriteStateDump(const std::string& path, const GameScreenWatch& watch, std::string* error) {

@@ -28,3 +28,9 @@ bool SetRandomPosition(const RandomPosition& p) {
     g_position.draws = p.draws;
     return true;
 }
+
+bool SkipRandomTo(uint64_t draws) {
+    if (draws < g_position.draws || draws > RANDOM_DRAWS_MAX) return false;
+    while (g_position.draws < draws) Random();
+    return true;
+}

@@ -2,7 +2,8 @@
 //
 // The library's own state cannot be read portably, so the place is the seed and the number of
 // draws made since: a continued stage seeds again and draws as many, and then meets the same
-// numbers as the stage that was left. Every rand() of the system goes through Random().
+// numbers as the stage that was left; a replay keeps to its recording the same way. Every
+// rand() of the system goes through Random().
 #pragma once
 
 #include <cstdint>
@@ -21,3 +22,6 @@ RandomPosition GetRandomPosition();
 // second or so of drawing) is refused and nothing changes: it is outside input.
 bool SetRandomPosition(const RandomPosition& p);
 constexpr uint64_t RANDOM_DRAWS_MAX = uint64_t{1} << 27;
+// Draws and drops until `draws` have been made since the seed; false, with nothing drawn, when
+// more have been made already or the place is beyond RANDOM_DRAWS_MAX.
+bool SkipRandomTo(uint64_t draws);

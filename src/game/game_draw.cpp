@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "game/game.h"
+#include "game/hint.h"
 #include "render/graphics.h"
 #include "util/util.h"
 
@@ -107,6 +108,11 @@ void CGame::Draw() {
         DrawBlock();
     }
     DrawEffect();
+    if (HintShown() && (turnState == TURN_READY || turnState == TURN_AIM)) {
+        // Gold dots under the player's own white ones.
+        for (int i = 0; i < HintNodeCount(); ++i)
+            g->SpriteBlt(SHEET_IMAGE, 17, HintNodeX(i), HintNodeY(i), 255, 196, 40);
+    }
 
     const int countX = static_cast<int>(launchX);
     const int countY = static_cast<int>(launchY - 25);
@@ -143,6 +149,7 @@ void CGame::Draw() {
         DrawGameClear();
     }
     if (pauseOpen) DrawPause();
+    DrawMatchStrip();
 }
 
 void CGame::DrawBlock() {
@@ -190,6 +197,8 @@ void CGame::DrawFire() {
 void CGame::DrawUI() {
     Graphics& g = *g_Grp;
     ui.Draw(ID_PAUSE);
+    ui.Draw(ID_HINT);
+    g.DrawImageNumber(kBallFont, g_ItemHint, 253, 34, 1);  // hints left, over the corner
 
     for (int f = 4; f <= 7; ++f) g.SpriteBlt(SHEET_UI2, f, 320, 635, 0);
     const int target = targetScore == 0 ? 100 : targetScore;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/replay.h"
 #include "util/util.h"
 
 namespace {
@@ -235,6 +236,7 @@ bool CGame::ProcessShip() {
 }
 
 void CGame::MakeGetBall() {
+    ReplayPress(ReplayEvent::RECALL);
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.state = BALL_RECALLED;
@@ -250,6 +252,7 @@ void CGame::MakeGetBall() {
 }
 
 void CGame::SpeedUp() {
+    ReplayPress(ReplayEvent::SPEED);
     speedStep = speedStep >= 2 ? 4 : 2;
     fastCount = 0;
 }

@@ -90,6 +90,27 @@ int CFileManager::LoadData() {
     return 1;
 }
 
+void CFileManager::SaveItems() {
+    uint8_t bytes[4];
+    PutInt32(bytes, g_ItemHint);
+    ReplaceFile(WritableFile(ITEM_FILE), bytes, sizeof bytes);
+}
+
+void CFileManager::LoadItems() {
+    const std::string path = WritableFile(ITEM_FILE);
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return;  // a player from before hints: the start value
+    uint8_t bytes[5];
+    const size_t got = fread(bytes, 1, sizeof bytes, f);
+    const bool failed = ferror(f) != 0;
+    fclose(f);
+    if (failed || got != 4) {
+        SetAside(path, failed ? "cannot be read" : "is not 4 bytes long");
+        return;
+    }
+    g_ItemHint = Clamped("hints", GetInt32(bytes), 0, HINT_MAX);
+}
+
 void CFileManager::SaveFirst() {
     uint8_t bytes[4];
     PutInt32(bytes, 1);

@@ -91,6 +91,8 @@ public:
     // Minutes and seconds of the cool-down in font 19, colon at (colonX, y); nothing at 0.
     void DrawAdTimer(int colonX, int y);
     void ToggleSound();
+    // The sound button and the music follow g_GameOption (a cloud load may have changed it).
+    void ShowSoundOption();
     void Share();
     void PlayFreeCoinAd();
     void GrantAdReward();

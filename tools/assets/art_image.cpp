@@ -397,6 +397,14 @@ void PaintImageFrame(Ctx& c, const FrameInfo& f) {
         case 86:
             RoundIconButton(c, r, look::kWhite, Icon::kShare, look::kViolet.bottom, 72, 34);
             break;
+        case 174:
+            RaisedButton(c, r, look::kGold, 24, 5);
+            DrawIcon(cr, Icon::kShare, r.x + r.w / 2.0, r.y + 36, 32, pal::kWhite);
+            break;
+        case 175:
+            RaisedButton(c, r, look::kGold, 24, 5);
+            DrawIcon(cr, Icon::kHelp, r.x + r.w / 2.0, r.y + 32, 30, pal::kWhite);
+            break;
         case 87:
             RoundIconButton(c, r, look::kWhite, Icon::kSoundOff, pal::kGrey, 72, 36);
             break;

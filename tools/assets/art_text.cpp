@@ -77,6 +77,12 @@ void PaintTextFrame(Ctx& c, const FrameInfo& f) {
             Fit(c, Pick(c, {"이어하기", "Continue"}), r.x + 14, r.y + 14, r.w - 28, 44,
                 WhiteOnButton(30));
             break;
+        case 26:
+            Fit(c, Pick(c, {"공유", "Share"}), r.x + 8, r.y + 58, r.w - 16, 28, WhiteOnButton(22));
+            break;
+        case 27:
+            Fit(c, Pick(c, {"힌트", "Hint"}), r.x + 8, r.y + 52, r.w - 16, 26, WhiteOnButton(22));
+            break;
         case 21:
             Fit(c, Pick(c, {"무료 이어하기", "Free Continue"}), r.x + 14, r.y + 14, r.w - 28, 44,
                 WhiteOnButton(30));
