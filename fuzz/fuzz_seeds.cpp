@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
+#include "game/game.h"
 #include "game/game_map_format.h"
+#include "platform/log.h"
+#include "save/run_file.h"
 
 namespace {
 
@@ -43,6 +47,39 @@ Bytes Save(uint8_t language, Bytes options, int32_t slot, int32_t coins, bool wi
         PutInt(&out, slot);
         PutInt(&out, coins);
     }
+    return out;
+}
+
+// Saved stages of the empty stage 1 that the harness plays (its map is not there): as it
+// starts, and after a made-up volley, with its undo.
+std::vector<Bytes> SavedStages() {
+    pf::SetLogQuiet(true);
+    ResetGlobals();
+    g_SelectStage = 1;
+    CGame game;
+    snprintf(game.mapPath, sizeof game.mapPath, "%s", "/nonexistent/fuzz.map");
+    game.LoadMap(1);
+    game.ballCount = 3;  // the empty stage has none; a saved turn has at least one
+    std::vector<Bytes> out;
+    out.push_back(CRunFile::Encode({1, 0, 0}, game.SnapshotTurn()));
+    game.TakeUndo();
+    game.board[5][3] = {7,
+                        CGame::LEFT + 3 * CGame::CELL,
+                        CGame::TOP + 5 * CGame::CELL,
+                        1,
+                        0,
+                        0,
+                        0,
+                        3,
+                        5,
+                        0,
+                        0,
+                        0,
+                        4,
+                        0};
+    game.score = 120;
+    game.volleysFired = 1;
+    out.push_back(CRunFile::Encode({1, 1, 120}, game.SnapshotTurn()));
     return out;
 }
 
@@ -103,6 +140,16 @@ int main(int argc, char** argv) {
     ok &= Write(save, "korean", Save(0, {0, 1, 1}, 0, 0, false));
     ok &= Write(save, "options-only", Save(1, {0, 1, 0}, 0, 0, false));
     ok &= Write(save, "out-of-range", Save(1, {0x7f, 1, 2}, -1, -5, true));
+
+    // The pick byte: bit 0 the date slot, bits 1-2 the host's result (1 done), bit 7 Korean.
+    const std::string cloud = root + "/fuzz_cloud_record";
+    ok &= Write(cloud, "date", Text(std::string(1, '\x03') + "1;2024;3;5;9;7;"));
+    ok &= Write(cloud, "game-data", Text(std::string(1, '\x02') + "1;2;3;37;1234;0;1;"));
+    ok &= Write(cloud, "game-data-korean", Text(std::string(1, '\x82') + "1;2;3;"));
+    ok &= Write(cloud, "nothing-stored", Text(std::string(1, '\x05')));
+    const std::vector<Bytes> stages = SavedStages();
+    for (size_t i = 0; i < stages.size(); ++i)
+        ok &= Write(root + "/fuzz_saved_stage", "stage-" + std::to_string(i), stages[i]);
 
     const std::string ani = root + "/fuzz_ani";
     Bytes one = {0x00, 0x01};

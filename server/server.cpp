@@ -10,6 +10,7 @@
 #include <openssl/x509.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -130,6 +131,7 @@ struct GameServer::Exchange {
     bool answered = false;
     std::string body;
     std::string address, method, path;
+    std::string origin;  // an allowed web page's origin, given back in the CORS headers
     int status = 0;
     std::string command = "none";
     int result = 0;
@@ -169,12 +171,22 @@ void OnConnection(void* self, MHD_Connection* connection, void** context,
     }
 }
 
-// Queues a reply in one buffer; `close` also ends the connection after it.
+// Queues a reply in one buffer; `close` also ends the connection after it. A non-empty
+// `origin` (an allowed web page's) lets that page read the reply.
 bool Send(MHD_Connection* connection, int status, const std::string& body, const char* type,
-          bool close, const char* allow = nullptr) {
+          bool close, const char* allow = nullptr, const std::string& origin = {}) {
     MHD_Response* response = MHD_create_response_from_buffer(
         body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return false;
+    if (!origin.empty()) {
+        MHD_add_response_header(response, "Access-Control-Allow-Origin", origin.c_str());
+        MHD_add_response_header(response, "Vary", "Origin");
+        if (status == 204) {
+            MHD_add_response_header(response, "Access-Control-Allow-Methods", "POST");
+            MHD_add_response_header(response, "Access-Control-Allow-Headers", "Content-Type");
+            MHD_add_response_header(response, "Access-Control-Max-Age", "600");
+        }
+    }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type);
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
@@ -344,7 +356,9 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
         exchange->result = result::kBadRequest;
         exchange->summary = "refused: " + why;
         Count(*exchange);
-        return Send(c, status, RefusalBody(why), "application/json", true, allow) ? 1 : 0;
+        return Send(c, status, RefusalBody(why), "application/json", true, allow, exchange->origin)
+                   ? 1
+                   : 0;
     };
     if (exchange->answered) {
         *uploadSize = 0;  // the rest of a refused body is dropped unread
@@ -353,16 +367,29 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
 
     if (!exchange->headersChecked) {
         exchange->headersChecked = true;
+        const char* origin = Header(c, MHD_HTTP_HEADER_ORIGIN);
+        const bool allowedOrigin =
+            origin && std::find(options_.allowedOrigins.begin(), options_.allowedOrigins.end(),
+                                origin) != options_.allowedOrigins.end();
+        if (allowedOrigin) exchange->origin = origin;
         if (!tls_) {
-            // The game never sends an Origin; a browser always does on a POST. A rebound host
-            // name shows in Host.
+            // The game never sends an Origin; a browser always does on a POST, and only the
+            // pages allowed by name may talk to a server on the player's machine. A rebound
+            // host name shows in Host.
             const char* host = Header(c, MHD_HTTP_HEADER_HOST);
             const std::string suffix = ":" + std::to_string(port_);
-            if (Header(c, MHD_HTTP_HEADER_ORIGIN) || !host ||
+            if ((origin && !allowedOrigin) || !host ||
                 (host != "127.0.0.1" + suffix && host != "localhost" + suffix))
                 return refuse(403, "refused");
         }
         const std::string path = url ? url : "";
+        // A browser asks before its first POST from an allowed page.
+        if (allowedOrigin && path == kGamePath && strcmp(method, MHD_HTTP_METHOD_OPTIONS) == 0) {
+            exchange->answered = true;
+            exchange->status = 204;
+            exchange->summary = "preflight";
+            return Send(c, 204, "", "text/plain", false, nullptr, exchange->origin) ? 1 : 0;
+        }
         if (path == "/healthz" || path == "/metrics") {
             if (strcmp(method, MHD_HTTP_METHOD_GET) != 0)
                 return refuse(405, "only GET is served", MHD_HTTP_METHOD_GET);
@@ -423,7 +450,9 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
     exchange->result = reply.result;
     exchange->summary = reply.summary;
     Count(*exchange);
-    return Send(c, reply.status, reply.body, "application/json", false) ? 1 : 0;
+    return Send(c, reply.status, reply.body, "application/json", false, nullptr, exchange->origin)
+               ? 1
+               : 0;
 }
 
 int GameServer::AnswerMatch(void* connection, Exchange* exchange) {

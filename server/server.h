@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "server/handlers.h"
 #include "server/player_store.h"
@@ -39,6 +40,9 @@ struct ListenOptions {
     int requestSeconds = 10;
     // Memory per connection; the request line and headers must fit in it.
     int connectionBytes = 32 * 1024;
+    // Web pages ("scheme://host[:port]", exact) whose requests are answered with CORS headers,
+    // so that the game in a browser can read the replies. Empty: none, as the phone needs.
+    std::vector<std::string> allowedOrigins = {};
 };
 
 class GameServer {

@@ -52,6 +52,7 @@ double Bot::Probe(const CGame& game, double degrees, int* x, int* y) {
     const int steps = kProbeSteps + kLaunchGap * probes;
     for (int i = 0; i < steps && p.turnState == CGame::TURN_VOLLEY; ++i) {
         p.VolleySubStep();
+        p.boardUntouched = true;  // nothing but the probe's sub-steps plays on the copy
         bool flying = false;
         for (int k = 0; k < probes && !flying; ++k) {
             const int state = p.balls[k].state;

@@ -1,10 +1,13 @@
 // tamble-sim: plays a stage with the game's own logic, no screen and no sound, and prints the
 // outcome as one JSON object; for level design, bots and tests.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "command_line.h"
+#include "difficulty.h"
 #include "platform/log.h"
 #include "sim_options.h"
 #include "simulator.h"
@@ -20,6 +23,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     pf::SetLogVerbose(options.verbose);
+    if (options.difficulty) {
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n <= 0) {
+            fprintf(stderr, "tamble-sim: cannot find its own program file\n");
+            return 1;
+        }
+        self[n] = 0;
+        return RunDifficultyReport(options, self);
+    }
     if (const int code = CheckSimResources(options)) return code;
     Simulator sim;
     if (!sim.Start(options, &error)) {

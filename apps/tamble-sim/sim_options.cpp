@@ -22,7 +22,21 @@ bool ParseShot(const std::string& text, SimShot* shot) {
 struct Raw {
     std::vector<std::string> shots;
     std::string seed;
+    std::string stages;
 };
+
+// "A-B" with 1 <= A <= B <= 100000.
+bool ParseRange(const std::string& text, int* from, int* to) {
+    const size_t dash = text.find('-');
+    if (dash == std::string::npos) return false;
+    long a = 0, b = 0;
+    if (!ParseWholeNumber(text.substr(0, dash), 1, 100000, &a) ||
+        !ParseWholeNumber(text.substr(dash + 1), 1, 100000, &b) || a > b)
+        return false;
+    *from = static_cast<int>(a);
+    *to = static_cast<int>(b);
+    return true;
+}
 
 void Define(CLI::App& app, SimOptions* o, Raw* raw) {
     cli::Configure(app);
@@ -48,6 +62,13 @@ void Define(CLI::App& app, SimOptions* o, Raw* raw) {
         ->type_name("1|2|4")
         ->check(CLI::IsMember({1, 2, 4}).description(""));
     app.add_flag("--bot", o->bot, "after the shots, choose shots until the stage ends");
+    app.add_option("--player", o->player,
+                   "after the shots, a person plays: aims from the guide, with aim error")
+        ->type_name("casual|good")
+        ->check(CLI::IsMember({"casual", "good"}).description(""));
+    app.add_option("--coins", o->coins, "the player's coins at the start (default 0)")
+        ->type_name("N")
+        ->check(cli::WholeNumber(0, 1000000000));
     app.add_option("--max-turns", o->maxTurns, "stop after N volleys (default 500)")
         ->type_name("N")
         ->check(cli::WholeNumber(0, INT_MAX));
@@ -63,6 +84,26 @@ void Define(CLI::App& app, SimOptions* o, Raw* raw) {
         ->type_name("F")
         ->check(cli::WholeNumber(1, INT_MAX));
     app.add_flag("--verbose", o->verbose, "log everything, not only what an operator needs");
+    app.add_flag("--difficulty", o->difficulty,
+                 "the difficulty report: every stage with each player model, several seeds");
+    app.add_option("--stages", raw->stages, "with --difficulty: stages A to B (default 1-300)")
+        ->type_name("A-B")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                int a = 0, b = 0;
+                if (ParseRange(text, &a, &b)) return std::string();
+                return "\"" + text + "\" is not A-B";
+            },
+            "", "range"));
+    app.add_option("--seeds", o->seeds, "with --difficulty: seeds a stage and model (default 5)")
+        ->type_name("N")
+        ->check(cli::WholeNumber(1, 1000));
+    app.add_option("--jobs", o->jobs, "with --difficulty: runs at a time (default: processors)")
+        ->type_name("N")
+        ->check(cli::WholeNumber(1, 256));
+    app.add_option("--out", o->outDir,
+                   "with --difficulty: the folder of difficulty.txt and difficulty.png")
+        ->type_name("DIR");
 }
 
 }  // namespace
@@ -72,7 +113,7 @@ std::string SimHelpText() {
     Raw raw;
     CLI::App app(
         "tamble-sim: plays a stage without screen or sound and prints one JSON object.\n"
-        "Give --stage N, --map FILE or both.",
+        "Give --stage N, --map FILE or both; or --difficulty for the report.",
         "tamble-sim");
     Define(app, &o, &raw);
     return app.help();
@@ -92,7 +133,12 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options,
         o.shots.push_back(shot);
     }
     if (!raw.seed.empty()) o.seed = static_cast<unsigned>(std::stoul(raw.seed));
-    if (!o.help && !o.stageGiven && o.mapFile.empty()) {
+    if (!raw.stages.empty()) ParseRange(raw.stages, &o.firstStage, &o.lastStage);
+    if (o.bot && !o.player.empty()) {
+        *error = "give --bot or --player, not both";
+        return false;
+    }
+    if (!o.help && !o.difficulty && !o.stageGiven && o.mapFile.empty()) {
         *error = "give --stage N or --map FILE";
         return false;
     }

@@ -17,11 +17,20 @@ struct SimOptions {
     std::vector<SimShot> shots;
     int speed = 1;  // 1, 2 or 4: the speed button pressed after each release
     bool bot = false;
+    std::string player;  // "casual" or "good": the player model plays, not the bot
+    int coins = 0;       // the player's coins at the start
     int maxTurns = 500;
     unsigned seed = 1;
     std::string tracePath;
     int recallAfter = 1800;  // frames of a volley before the recall button is pressed
     bool verbose = false;
+    // The difficulty report: every stage of [firstStage, lastStage] with each player model
+    // over `seeds` seeds, `jobs` runs at a time, into `outDir`.
+    bool difficulty = false;
+    int firstStage = 1, lastStage = 300;
+    int seeds = 5;
+    int jobs = 0;  // 0: the processors there are
+    std::string outDir = "difficulty";
     bool help = false;
 };
 

@@ -8,11 +8,13 @@
 
 #include "bot.h"
 #include "core/globals.h"
+#include "core/random.h"
 #include "core/process.h"
 #include "core/resource_list.h"
 #include "game/game.h"
 #include "game/game_map_format.h"
 #include "game/game_result.h"
+#include "person.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/file_utils.h"
@@ -136,10 +138,11 @@ bool Simulator::Start(const SimOptions& options, std::string* error) {
 
     pf::AudioEngine::install(&quietAudio);
     pf::UseVirtualClock(kVirtualStartMs);
-    srand(options.seed);
+    SeedRandom(options.seed);
     g_Util = new CUtil();
     g_Sound = new Sound();
     g_SelectStage = options.stage;
+    g_Coin = startCoins_ = options.coins;
 
     game_ = std::make_unique<CGame>();
     if (!options.mapFile.empty())
@@ -165,7 +168,19 @@ void Simulator::Frame() {
     if (trace_) TraceFrame();
 }
 
-bool Simulator::Turn(int x, int y) {
+namespace {
+
+// Sum of the blocks' points and the balls: it stays the same while a volley hits nothing.
+long Progress(const CGame& g) {
+    long sum = g.ballCount;
+    for (int r = 0; r < CGame::ROWS; ++r)
+        for (int c = 0; c < CGame::COLS; ++c) sum += g.board[r][c].hp;
+    return sum;
+}
+
+}  // namespace
+
+bool Simulator::Turn(int x, int y, int patience) {
     CGame& g = *game_;
     if (g.turnState != CGame::TURN_READY) return false;
     g.TouchIn(x, y, 0);
@@ -177,12 +192,19 @@ bool Simulator::Turn(int x, int y) {
 
     int volleyFrames = 0;
     int afterRecall = -1;
+    long progress = Progress(g);
+    int still = 0;
     while (g.turnState != CGame::TURN_READY) {
         Frame();
-        if (g.turnState == CGame::TURN_VOLLEY && afterRecall < 0 &&
-            ++volleyFrames >= options_.recallAfter) {
-            g.SendMess(MESS_CONTROL, kRecallButton, kControlFired, 0);
-            afterRecall = 0;
+        if (g.turnState == CGame::TURN_VOLLEY && afterRecall < 0) {
+            const long now = Progress(g);
+            still = now == progress ? still + 1 : 0;
+            progress = now;
+            if (++volleyFrames >= options_.recallAfter || (patience > 0 && still >= patience)) {
+                g.SendMess(MESS_CONTROL, kRecallButton, kControlFired, 0);
+                afterRecall = 0;
+                ++recalls_;
+            }
         }
         if (afterRecall >= 0 && ++afterRecall > kAfterRecallFrames) {
             fprintf(stderr, "tamble-sim: turn %d did not end after its recall\n", turns_);
@@ -200,6 +222,10 @@ void Simulator::Run() {
             if (game_->turnState != CGame::TURN_READY) return;
         }
     }
+    if (!options_.player.empty()) {
+        PlayAsPerson();
+        return;
+    }
     if (!options_.bot) return;
     Bot bot;
     while (Playing() && turns_ < options_.maxTurns) {
@@ -212,8 +238,53 @@ void Simulator::Run() {
     }
 }
 
+void Simulator::PressAndWait(int control) {
+    game_->SendMess(MESS_CONTROL, control, kControlFired, 0);
+    // The free extra balls are paid by an advertisement, watched to its end.
+    if (control == CGame::ID_EXTRA_BALLS && g_AdType == 1 && g_bFreeBall == 1)
+        game_->SendMess(MESS_AD_REWARD, 0, 0, 0);
+    for (int i = 0; i < kAfterRecallFrames && game_->turnState == CGame::TURN_WAIT; ++i) Frame();
+}
+
+void Simulator::UseItems() {
+    const int before = g_Coin;
+    if (g_bFreeBall == 1) {
+        PressAndWait(CGame::ID_EXTRA_BALLS);
+        extraBallUses_ += g_bFreeBall == 0;
+    }
+    if (g_Coin >= CGame::ITEM_PRICE && Playing() && game_->turnState == CGame::TURN_READY) {
+        PressAndWait(CGame::ID_LIGHTNING);
+        lightnings_ += g_Coin < before;
+    }
+    coinsSpent_ += before - g_Coin;
+}
+
+void Simulator::PlayAsPerson() {
+    Person person(*FindPersonProfile(options_.player), options_.seed);
+    while (Playing() && turns_ < options_.maxTurns) {
+        if (game_->warningLevel >= 3) {
+            ++warnings_;
+            UseItems();
+            if (!Playing() || game_->turnState != CGame::TURN_READY) break;
+        }
+        int x = 0, y = 0;
+        person.ChooseShot(*game_, &x, &y);
+        if (!Turn(x, y, person.profile().patienceFrames)) {
+            fprintf(stderr, "tamble-sim: the player's shot %d,%d made no volley\n", x, y);
+            return;
+        }
+    }
+}
+
 std::string Simulator::ResultJson() const {
-    return GameResultJson(*game_, turns_, frames_);
+    std::string out = GameResultJson(*game_, turns_, frames_);
+    out.pop_back();  // the closing brace: the driver's own counts follow
+    out += ",\"warnings\":" + std::to_string(warnings_) +
+           ",\"recalls\":" + std::to_string(recalls_) +
+           ",\"lightnings\":" + std::to_string(lightnings_) +
+           ",\"extraBallUses\":" + std::to_string(extraBallUses_) +
+           ",\"coinsEarned\":" + std::to_string(g_Coin - startCoins_ + coinsSpent_) + "}";
+    return out;
 }
 
 void Simulator::TraceFrame() {

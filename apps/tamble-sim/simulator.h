@@ -24,16 +24,24 @@ public:
     // Installs what the game needs (silent audio, the virtual clock, the seed of rand(), the
     // utilities and the sound bank), loads the stage and plays its intro.
     bool Start(const SimOptions& options, std::string* error);
-    // Plays out the shots, then the bot when asked for, within the turn limit.
+    // Plays out the shots, then the bot or the player model when asked for, within the turn
+    // limit.
     void Run();
-    // The result object, one line.
+    // The result object, one line: the game's result and what the driver counted.
     std::string ResultJson() const;
 
 private:
     void Frame();
     // Aims and releases at (x, y) and runs frames until the game is ready to aim again. False
     // when the game did not fire (the point lies outside the aim zone).
-    bool Turn(int x, int y);
+    // A volley is recalled after the --recall-after frames, or once `patience` frames have
+    // passed with nothing hit (0: no such limit).
+    bool Turn(int x, int y, int patience = 0);
+    // A person's items at the ready, once the warning shows: the free extra balls while they
+    // are free, and lightning when the coins suffice.
+    void UseItems();
+    void PressAndWait(int control);
+    void PlayAsPerson();
     bool Playing() const;
     void TraceFrame();
 
@@ -43,4 +51,10 @@ private:
     std::string temporaryMap_;  // the binary copy of a text map, removed at the end
     int turns_ = 0;
     long frames_ = 0;
+    int warnings_ = 0;  // turns begun with the warning showing
+    int recalls_ = 0;   // volleys recalled
+    int lightnings_ = 0;
+    int extraBallUses_ = 0;
+    int coinsSpent_ = 0;
+    int startCoins_ = 0;
 };

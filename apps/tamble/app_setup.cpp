@@ -1,5 +1,7 @@
 #include "app_setup.h"
 
+#include "app_network.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,22 +15,17 @@
 #include "backends/host/desktop_match.h"
 #include "backends/host/host_overlay.h"
 #include "backends/host/match_overlay.h"
-#include "backends/http/curl_transport.h"
-#include "backends/http/download_file.h"
 #include "bridge/jni_ctrl.h"
 #include "bridge/native_callbacks.h"
 #include "core/globals.h"
 #include "core/process.h"
+#include "core/random.h"
 #include "net/http_ctrl.h"
 #include "platform/download.h"
 #include "platform/file_utils.h"
 #include "platform/host.h"
 #include "platform/http_client.h"
 #include "platform/log.h"
-#include "server/match_relay.h"
-#include "server/server.h"
-#include "server/server_log.h"
-#include "server/sns_token.h"
 #include "shell/main_frame.h"
 #include "shell/resource_folder.h"
 
@@ -67,10 +64,14 @@ std::string SettingFromFile(const std::string& path, const std::string& key) {
     return {};
 }
 
+}  // namespace
+
 std::string Setting(const std::string& dataDir, const char* env, const char* key) {
     if (const char* value = getenv(env); value && *value) return value;
     return SettingFromFile(dataDir + "settings.cfg", key);
 }
+
+namespace {
 
 // The account the game server knows this machine by when no game-service id is set: the
 // server refuses an empty one. Made once, kept in the writable folder.
@@ -89,124 +90,29 @@ std::string LocalPlayerId(const std::string& writable) {
     return id;
 }
 
-constexpr char kEmbeddedKeyFile[] = "sns.key";
-
-// The game's own server, stopped when the program ends.
-std::unique_ptr<tamble::GameServer>& EmbeddedServer() {
-    static std::unique_ptr<tamble::GameServer> server;
-    return server;
-}
-
-// How long a game-service token made here stays good: the game asks for one at start and
-// logs in with it soon after.
-constexpr int64_t kTokenSeconds = 3600;
-
-std::string ServerUrl(const AppOptions& options, const std::string& writable) {
-    return options.server.empty() ? Setting(writable, "TAMBLE_SERVER", "server") : options.server;
-}
-
-// The game service's key: TAMBLE_SNS_KEY_FILE or "sns_key_file=" (the file a server's operator
-// hands out), else, for the game's own server, the one it shares with this host, made on
-// first use in the writable folder. Empty when there is none: the host then hands out
-// player_key as it is.
-bool GameServiceKey(const AppOptions& options, const std::string& writable, bool korean,
-                    std::string* key, std::string* error) {
-    const std::string file = Setting(writable, "TAMBLE_SNS_KEY_FILE", "sns_key_file");
-    if (!file.empty()) return tamble::ReadSnsKeyFile(file, key, error);
-    if (!korean || !ServerUrl(options, writable).empty()) return true;
-    return tamble::ReadOrMakeSnsKeyFile(writable + kEmbeddedKeyFile, key, error);
-}
-
-// The game server's address: --server, TAMBLE_SERVER or "server=" in settings.cfg. Without one
-// a Korean game starts its own server on loopback, its database in the writable folder, so that
-// Korean mode works on a fresh machine with no set-up. English games never talk to a server.
-bool SetUpGameServer(const AppOptions& options, const std::string& writable, bool korean,
-                     std::string* error) {
-    const std::string url = ServerUrl(options, writable);
-    if (!url.empty()) {
-        std::string why;
-        if (CHttpCtrl::SetServerUrl(url, &why)) return true;
-        *error = "game server address refused: " + why;
+// The cloud's folder: --cloud, TAMBLE_CLOUD_DIR or "cloud_dir=", else the default beside the
+// player's data; a run on a temporary data folder gets a temporary cloud as well, so that a
+// try-out never replaces the player's cloud copy. TAMBLE_CLOUD or "cloud=" sets how it answers.
+bool SetUpCloud(const AppOptions& options, const std::string& writable, bool temporaryData,
+                pf::DesktopCloudSettings* cloud, std::string* error) {
+    cloud->folder = options.cloudDir.empty() ? Setting(writable, "TAMBLE_CLOUD_DIR", "cloud_dir")
+                                             : options.cloudDir;
+    if (cloud->folder.empty() && temporaryData) {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamble-cloud-XXXXXX";
+        cloud->folder = mkdtemp(pattern.data()) ? pattern + "/" : "./tamble-cloud/";
+    }
+    const std::string mode = Setting(writable, "TAMBLE_CLOUD", "cloud");
+    if (!mode.empty() && !pf::ParseCloudMode(mode, &cloud->mode)) {
+        *error = "cloud is on, fail or offline, not " + mode;
         return false;
     }
-    CHttpCtrl::SetServerUrl("");
-    if (!korean || EmbeddedServer()) return true;
-    // One line a request: wanted when looking into the server, noise otherwise.
-    tamble::SetServerLogSink(
-        [](const std::string& line) { pf::LogVerbose("server: %s", line.c_str()); });
-    int port = 0;
-    std::string why;
-    EmbeddedServer() = tamble::StartEmbeddedServer(writable + "players.db",
-                                                   writable + kEmbeddedKeyFile, &port, &why);
-    if (!EmbeddedServer()) {
-        // The game still runs; every request then offers the network popup's retry.
-        pf::Log("the game's own server did not start: %s", why.c_str());
-        tamble::SetServerLogSink(nullptr);
-        return true;
-    }
-    CHttpCtrl::SetServerUrl("http://127.0.0.1:" + std::to_string(port));
-    pf::Log("the game's own server listens on 127.0.0.1:%d", port);
-    return true;
-}
-
-// The match relay: --match, TAMBLE_MATCH or "match_server=", and --room. A match needs the
-// game-service key (sns_key_file, as for a game server of one's own) to prove the account.
-bool SetUpMatch(const AppOptions& options, const std::string& writable,
-                const pf::DesktopHostSettings& host, std::string* error) {
-    pf::DesktopMatchSettings match;
-    const std::string url =
-        options.match.empty() ? Setting(writable, "TAMBLE_MATCH", "match_server") : options.match;
-    if (url.empty()) {
-        pf::DesktopMatch::get().configure(match);
-        return true;
-    }
-    if (const std::string why = CHttpCtrl::CheckServerUrl(url); !why.empty()) {
-        *error = "match server address refused: " + why;
-        return false;
-    }
-    if (!tamble::IsMatchRoomName(options.room)) {
-        *error = "--room is up to 32 letters, digits, '-', '_' or '.'";
-        return false;
-    }
-    const size_t authority = url.find("://") + 3;
-    match.baseUrl = url.substr(0, url.find('/', authority)) + tamble::kMatchPath;
-    match.room = options.room;
-    match.account = host.playerId.empty() ? LocalPlayerId(writable) : host.playerId;
-    match.nick = host.playerNick;
-    if (host.issuePlayerKey) {
-        match.token = host.issuePlayerKey;
-    } else {
-        std::string key, why;
-        const std::string file = Setting(writable, "TAMBLE_SNS_KEY_FILE", "sns_key_file");
-        if (file.empty() || !tamble::ReadSnsKeyFile(file, &key, &why))
-            pf::Log("a match needs the game-service key (sns_key_file): %s",
-                    file.empty() ? "none is set" : why.c_str());
-        const std::string account = match.account;
-        match.token = [key, account] {
-            return key.empty()
-                       ? std::string()
-                       : tamble::MakeSnsToken(key, account,
-                                              static_cast<int64_t>(time(nullptr)) + kTokenSeconds);
-        };
-    }
-    const std::string ca = Setting(writable, "TAMBLE_CA_FILE", "ca_file");
-    match.transport = [ca] {
-        auto transport = std::make_shared<pf::CurlTransport>();
-        if (!ca.empty()) transport->setCaFile(ca);
-        return transport;
+    cloud->SendSaveResult = Native_SendSaveResult;
+    cloud->SendLoadResult = [](int result, const std::string& text) {
+        Native_SendLoadResult(result, text.data(), static_cast<int>(text.size()));
     };
-    pf::DesktopMatchCallbacks& c = match.callbacks;
-    c.SendEnterUserNick = [](const std::string& nick) {
-        Native_SendEnterUserNick(nick.data(), static_cast<int>(nick.size()));
-    };
-    c.SendEnterOppNick = [](const std::string& nick) {
-        Native_SendEnterOppNick(nick.data(), static_cast<int>(nick.size()));
-    };
-    c.RecvPacket = [](const std::string& packet) {
-        Native_RecvPacket(packet.data(), static_cast<int>(packet.size()));
-    };
-    c.DisconnectOppsite = Native_DisconnectOppsite;
-    pf::DesktopMatch::get().configure(match);
+    cloud->LoadUploadInfo = Native_LoadUploadInfo;
+    cloud->GetProcState = Native_GetProcState;
     return true;
 }
 
@@ -266,10 +172,7 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         // The game still runs; the server then refuses the login, as it would a forged one.
         pf::Log("no game-service key: %s", keyError.c_str());
     } else if (!serviceKey.empty()) {
-        host.issuePlayerKey = [serviceKey, id = host.playerId] {
-            return tamble::MakeSnsToken(serviceKey, id,
-                                        static_cast<int64_t>(time(nullptr)) + kTokenSeconds);
-        };
+        host.issuePlayerKey = PlayerKeyIssuer(serviceKey, host.playerId);
     }
     const std::string nick = Setting(files.writablePath(), "TAMBLE_PLAYER_NICK", "player_nick");
     if (!nick.empty()) host.playerNick = nick;
@@ -280,6 +183,9 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         return false;
     }
     host.adsAvailable = Setting(files.writablePath(), "TAMBLE_ADS", "ads") != "off";
+    if (!SetUpCloud(options, files.writablePath(), fresh && options.dataDir.empty(), &host.cloud,
+                    error))
+        return false;
     host.openUrls = !headless;
     host.setClipboard = context->setClipboard;
     pf::DesktopHostCallbacks& c = host.callbacks;
@@ -296,6 +202,7 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     c.SendConnectError = Native_SendConnectError;
     c.LogOutState = Native_LogOutState;
     c.SetLoadBanner = Native_SetLoadBanner;
+    c.DialogMess = Native_DialogMess;
     c.startAD = Native_startAD;
     c.endAD = Native_endAD;
     c.SkippAd = Native_SkippAd;
@@ -309,22 +216,18 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     };
     pf::InstallDesktopHost(host);
     if (!SetUpGameServer(options, files.writablePath(), korean, error)) return false;
-    if (!SetUpMatch(options, files.writablePath(), host, error)) return false;
+    const std::string account =
+        host.playerId.empty() ? LocalPlayerId(files.writablePath()) : host.playerId;
+    if (!SetUpMatch(options, files.writablePath(), host, account, error)) return false;
 
-    auto transport = std::make_shared<pf::CurlTransport>();
-    const std::string ca = Setting(files.writablePath(), "TAMBLE_CA_FILE", "ca_file");
-    if (!ca.empty()) transport->setCaFile(ca);
-    pf::HttpClient::get().setTransport(transport);
-    pf::HttpClient::get().setSynchronous(headless);
-    pf::SetDownloader([ca](const std::string& url, const std::string& path, std::string* why) {
-        pf::DownloadOptions download;
-        download.caFile = ca;
-        return pf::DownloadToFile(url, path, why, download);
-    });
+    InstallHttpTransport(files.writablePath(), headless);
 
     g_UnlockedStages = options.unlockStages;
-    // The game uses the C library's generator; headless runs replay with a fixed seed.
-    srand(options.seedGiven ? options.seed : headless ? 1u : static_cast<unsigned>(time(nullptr)));
+    // The game uses the C library's generator (counted, core/random.h); headless runs replay
+    // with a fixed seed.
+    SeedRandom(options.seedGiven ? options.seed
+               : headless        ? 1u
+                                 : static_cast<unsigned>(time(nullptr)));
     return true;
 }
 
@@ -401,8 +304,8 @@ void RunPendingCallbacks() {
 void ShutdownApp(AppContext* context) {
     pf::DesktopMatch::get().shutdown();
     if (context->app) context->app->applicationWillTerminate();
-    // The transport's curl handle keeps its TLS connection; it must go while OpenSSL is still
-    // set up, not with the client's static at exit, after OpenSSL's own exit handler.
+    // A transport's connection must go while its TLS library is still set up, not with the
+    // client's static at exit.
     pf::HttpClient::get().shutdown();
     pf::HttpClient::get().setTransport(nullptr);
 }

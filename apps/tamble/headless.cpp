@@ -8,6 +8,7 @@
 #include "app_setup.h"
 #include "backends/audio/silent_audio.h"
 #include "backends/egl/egl_context.h"
+#include "backends/host/desktop_host.h"
 #include "backends/host/desktop_match.h"
 #include "bridge/native_callbacks.h"
 #include "platform/clock.h"
@@ -15,20 +16,43 @@
 #include "platform/file_utils.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "run_clock.h"
 #include "shell/main_frame.h"
 #include "state_dump.h"
 #include "touch_script.h"
 
 namespace {
 
-constexpr int kFramesPerSecond = 30;
-// A fixed start for the virtual clock, so that dates and timers replay.
-constexpr int64_t kVirtualStartMs = 1767225600000;  // 2026-01-01 00:00 UTC
-
 bool SaveShot(pf::RenderDevice& device, const std::string& path) {
     pf::Image image;
     if (!device.readPixels(0, &image.rgba, &image.width, &image.height)) return false;
     return pf::SavePng(path, image);
+}
+
+// The host's own controls, as the player would use them in the window.
+void DeliverHostEvent(const ScriptEvent& event) {
+    pf::HostScreen& screen = pf::DesktopHostScreen();
+    bool done = false;
+    const char* what = "";
+    switch (event.kind) {
+        case ScriptEvent::kHostMenu:
+            done = screen.toggleMenu();
+            what = "host menu";
+            break;
+        case ScriptEvent::kCloudUpload:
+            done = screen.chooseMenu(pf::HostScreen::MenuItem::kUpload);
+            what = "host cloud-upload";
+            break;
+        case ScriptEvent::kCloudLoad:
+            done = screen.chooseMenu(pf::HostScreen::MenuItem::kLoad);
+            what = "host cloud-load";
+            break;
+        default:
+            done = screen.answerDialog(event.answer);
+            what = event.answer ? "dialog yes" : "dialog no";
+            break;
+    }
+    if (!done) pf::Log("script frame %d: %s: nothing to act on", event.frame, what);
 }
 
 void Deliver(const ScriptEvent& event, AppContext& context) {
@@ -49,13 +73,23 @@ void Deliver(const ScriptEvent& event, AppContext& context) {
             DispatchMouseWheel(context, event.steps);
             break;
         case ScriptEvent::kBack:
-            Native_BackKey();
+            if (pf::DesktopHostScreen().menuOpen()) {
+                pf::DesktopHostScreen().toggleMenu();
+            } else {
+                Native_BackKey();
+            }
             break;
         case ScriptEvent::kBackground:
             app.applicationDidEnterBackground();
             break;
         case ScriptEvent::kForeground:
             app.applicationWillEnterForeground();
+            break;
+        case ScriptEvent::kHostMenu:
+        case ScriptEvent::kCloudUpload:
+        case ScriptEvent::kCloudLoad:
+        case ScriptEvent::kDialog:
+            DeliverHostEvent(event);
             break;
     }
 }

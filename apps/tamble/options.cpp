@@ -65,6 +65,11 @@ void Define(CLI::App& app, AppOptions* o, Raw* raw) {
                    "the writable folder (default ~/.local/share/vorel-tamble/; a fresh temporary "
                    "one for headless and --unlock-stages runs)")
         ->type_name("DIR");
+    app.add_option("--cloud", o->cloudDir,
+                   "the cloud save slots' folder (default TAMBLE_CLOUD_DIR or settings.cfg, else "
+                   "~/.local/share/vorel-tamble/cloud/; a fresh temporary one with a temporary "
+                   "data folder)")
+        ->type_name("DIR");
     app.add_option("--res", o->resourceDir, "the built assets (default ../res beside the program)")
         ->type_name("DIR");
     app.add_option("--server", o->server,
@@ -82,7 +87,7 @@ void Define(CLI::App& app, AppOptions* o, Raw* raw) {
     app.add_option("--seed", raw->seed,
                    "seed of the C library generator (headless default 1; the window: the time)")
         ->type_name("N")
-        ->check(cli::WholeNumber(0, 4294967295L));
+        ->check(cli::WholeNumber(0, 4294967295LL));
     app.add_option("--log", o->logPath, "also append the log to FILE")->type_name("FILE");
     app.add_flag("--verbose", o->verbose,
                  "log everything, not only what a player or operator needs");

@@ -18,6 +18,7 @@ struct AppOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::string dataDir;      // writable folder; empty: the default
+    std::string cloudDir;     // the cloud's slots; empty: the setting, else the default
     std::string resourceDir;  // built assets; empty: next to the program
     std::string server;       // game server address; empty: settings.cfg, else the own server
     std::string match;        // match relay's server; empty: TAMBLE_MATCH or settings.cfg

@@ -59,14 +59,13 @@ void GameScreenWatch::AfterFrame() {
     // makes the new game while the old one still lives, so the two never share an address.
     if (game != game_) {
         game_ = game;
-        turnState_ = game->turnState;
-        turns_ = 0;
+        turns_ = game->volleysFired;
         frames_ = 0;
         return;
     }
     ++frames_;
-    if (game->turnState == CGame::TURN_VOLLEY && turnState_ != CGame::TURN_VOLLEY) ++turns_;
-    turnState_ = game->turnState;
+    // The game's own count: a continued stage goes on from its turn, an undo takes one back.
+    turns_ = game->volleysFired;
 }
 
 std::string StateJson(const GameScreenWatch& watch) {

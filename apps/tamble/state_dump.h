@@ -17,7 +17,6 @@ public:
 
 private:
     const IProcess* game_ = nullptr;  // the game process seen after the last frame
-    int turnState_ = -1;
     int turns_ = 0;
     long frames_ = 0;
 };

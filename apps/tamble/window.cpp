@@ -9,6 +9,7 @@
 #include "app_setup.h"
 #include "backends/audio/sdl_mixer_audio.h"
 #include "backends/audio/silent_audio.h"
+#include "backends/host/desktop_host.h"
 #include "backends/sdl/sdl_window.h"
 #include "bridge/native_callbacks.h"
 #include "platform/audio.h"
@@ -34,7 +35,16 @@ public:
         Dispatch(pf::Director::TouchPhase::kEnded, points);
     }
     void mouseWheel(int steps) override { DispatchMouseWheel(context_, steps); }
-    void keyBack() override { Native_BackKey(); }
+    void keyBack() override {
+        // The host's menu is the host's own window: the key closes it, as a phone's would.
+        pf::HostScreen& host = pf::DesktopHostScreen();
+        if (host.menuOpen()) {
+            host.toggleMenu();
+        } else {
+            Native_BackKey();
+        }
+    }
+    void keyHostMenu() override { pf::DesktopHostScreen().toggleMenu(); }
     void enteredBackground() override { app_.applicationDidEnterBackground(); }
     void enteredForeground() override { app_.applicationWillEnterForeground(); }
     void quit() override { quit_ = true; }

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "core/contract.h"
 #include "core/globals.h"
 #include "core/process.h"
 #include "platform/host.h"
@@ -475,30 +474,3 @@ void CJniCtrl::SendRankInfo(const char* text, int len) {
     g_Util->ParseListFree(&list);
 }
 
-// --- Cloud slots (the match room is in jni_match.cpp) ---
-
-void CJniCtrl::SaveGoogle(int slot) {
-    memset(cloudData, 0, sizeof cloudData);
-    cloudLen = 0;
-    TAMBLE_ASSERT(slot >= 0 && slot <= 4);
-    if (slot < 0 || slot > 4) return;
-    if (slot == 2 && g_Util) {
-        // The upload date record: full year, month 1..12, day, hour, minute.
-        g_Util->GetDate();
-        const int n =
-            snprintf(cloudData, sizeof cloudData, "1;%d;%d;%d;%d;%d;", g_Util->year + 1900,
-                     g_Util->month + 1, g_Util->day, g_Util->hour, g_Util->minute);
-        cloudLen = n > 0 ? n : 0;
-    }
-    cloudBusy = true;
-    Call("SaveGoogle", "([B[B)I",
-         {pf::HostValue::Bytes(g_UpLoadFileName[slot]),
-          pf::HostValue::Bytes(std::string(cloudData, static_cast<size_t>(cloudLen)))});
-}
-
-void CJniCtrl::LoadGoogle(int slot) {
-    TAMBLE_ASSERT(slot >= 0 && slot <= 4);
-    if (slot < 0 || slot > 4) return;
-    cloudBusy = true;
-    Call("LoadGoogle", "([B)V", {pf::HostValue::Bytes(g_UpLoadFileName[slot])});
-}

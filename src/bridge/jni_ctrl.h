@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct _LISTDATA;
+
 constexpr int64_t FULL_AD_INTERVAL_FRAMES = 180000;
 
 class CJniCtrl {
@@ -136,7 +138,48 @@ public:
     void SetLoadBanner(int loaded);
     void SendRankInfo(const char* text, int len);
 
-    // --- Cloud slots ---
+    // --- Cloud save slots (jni_cloud.cpp) ---
+    // Slot indices of g_UpLoadFileName.
+    enum CloudSlot {
+        SLOT_DATA = 1,         // the game data record
+        SLOT_UPLOAD_INFO = 2,  // the upload date record
+        SLOT_END_DOWNLOAD = 3,
+        SLOT_UPLOAD_INFO_CLEAR = 4,
+        SLOT_COUNT = 5,
+    };
+    // Queue entries; each marks a cloud exchange under way. The host starts them through
+    // DialogMess and Native_LoadUploadInfo.
+    void SaveData();            // save 1
+    void LoadData();            // load 1
+    void SaveUploadInfo();      // save 2
+    void LoadUploadInfo();      // load 2
+    void DownLoadUploadFile();  // load 1, then save 3
+    void WriteLocal();          // removes the local "data", then save 1 and save 4
+    // Record building into cloudData at cloudLen, each value followed by ';'. A value that does
+    // not fit is refused whole with a log line, so a record is never cut inside a field.
+    void InitBuff();
+    void SaveInt(int value);
+    void SaveShort(short value);
+    void SaveLongLong(long long value);
+    void SaveChar(const char* text);
+    // The number in the field at loadCursor (0 past the last field or for no number; values
+    // beyond the type saturate), then the cursor moves on.
+    int LoadInt(_LISTDATA* list);
+    long long LoadLongLong(_LISTDATA* list);
+    // "SaveGoogle" and "LoadGoogle" by slot name.
+    void SaveGoogle(const char* name, const char* text);
+    void LoadGoogle(const char* name);
+    // The text of `size` bytes now in cloudData, for the current operation's slot; nothingStored:
+    // the slot does not exist.
+    void AnalyzeLoadData(int size, bool nothingStored);
+    // Host callbacks. Results: 0 failed, 1 done, 2 nothing stored (load only), 3 connection
+    // lost. A result with no cloud operation handed to the host is ignored.
+    void SendSaveResult(int result);
+    void SendLoadResult(int result, const char* data, int len);
+    // Dialog 3 answered yes: load the game data; dialog 2 answered yes: upload.
+    void DialogMess(int kind, int answer);
+    void Recv_DialogMess(int kind, int answer) { DialogMess(kind, answer); }
+    // The same by slot index of g_UpLoadFileName.
     void SaveGoogle(int slot);
     void LoadGoogle(int slot);
 

@@ -31,6 +31,9 @@ int g_Coin;
 int g_UseCoin;
 int g_GetCoin;
 int g_CurPlaySlot;
+int g_ItemHint;
+int g_ItemChange;
+int g_ItemAddTime;
 int g_UnlockedStages;
 int g_SelectStage;
 int g_CurInvader;
@@ -82,6 +85,7 @@ void ResetGlobals() {
     g_Coin = g_UseCoin = g_GetCoin = 0;
     g_CurPlaySlot = g_SelectStage = 0;
     g_UnlockedStages = 0;
+    g_ItemHint = g_ItemChange = g_ItemAddTime = 0;
     g_CurInvader = g_TotalInvader = 0;
     g_bFreeBall = 0;
     g_AdType = 0;

@@ -55,6 +55,11 @@ extern int g_Coin;
 extern int g_UseCoin;
 extern int g_GetCoin;
 extern int g_CurPlaySlot;  // highest stage cleared
+// Item counts of the cloud's game data record: hints, changes, extra time. Only the cloud load
+// writes them; nothing in the game spends them yet.
+extern int g_ItemHint;
+extern int g_ItemChange;
+extern int g_ItemAddTime;
 // Developer option: stages 1 to N can be chosen in this run (0 off). Never saved or sent, so
 // g_CurPlaySlot keeps only what the player reached.
 extern int g_UnlockedStages;

@@ -16,10 +16,12 @@
 //   game_end.cpp        the pause menu, clear, game over, continue and the paid items
 //   game_services.cpp   what the game asks of the bridge, the game server and the save file
 //   game_draw.cpp       the screen's picture: board, intro, balls, head-up display, overlays
+//   game_snapshot.cpp   the saved stage of the turn (continue a run) and the undo of a volley
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/globals.h"
@@ -56,6 +58,7 @@ struct GameStageStart {
     // In a match: what the opponent was last told (-1: nothing yet).
     int matchScoreSent = -1;
     int matchEndSent = -1;
+    int volleysFired = 0;  // the stage's turn number
 };
 
 // A match's outcome for this player, from both end states (GameStageStart::END_*) and scores.
@@ -152,6 +155,7 @@ public:
         ID_SPEED = 49,
         ID_CONTINUE_COINS = 51,
         ID_CONTINUE_AD = 52,
+        ID_UNDO = 56,
     };
     // Sprite slots and the loose image the screen draws from.
     enum {
@@ -171,6 +175,7 @@ public:
     static constexpr int LAST_STAGE = STAGE_COUNT;
     static constexpr int ITEM_PRICE = 100;
     static constexpr int CONTINUE_PRICE = 200;
+    static constexpr int UNDO_PRICE = 150;  // once a stage
 
     // One board position, and one cell of the loaded map.
     struct Cell {
@@ -292,6 +297,26 @@ public:
     void ContinueGame();
     void GrantAdReward();
 
+    // --- Saved stage and undo (game_snapshot.cpp) ---
+    // The turn as bytes, and back: false (nothing changed) for bytes of another stage or map,
+    // or with a value the game cannot play.
+    std::vector<uint8_t> SnapshotTurn() const;
+    bool RestoreTurn(const std::vector<uint8_t>& bytes, std::string* why);
+    // Writes the saved stage at the start of an aiming turn (no save file: nothing).
+    void SaveRun();
+    void RemoveRun();
+    // The undo snapshot, taken as a volley is fired.
+    void TakeUndo();
+    // Where the undo button is offered: between volleys (ready or aiming, not during an item's
+    // wait) and at game over, once a volley has been fired and while the stage's undo is unused.
+    bool UndoOffered() const;
+    // The board, balls and score back to before the last volley, for UNDO_PRICE coins; false,
+    // and nothing changed, when not offered or the coins do not suffice.
+    bool UseUndo();
+    // Init's part when the title asked to continue the saved stage: true when the turn was
+    // restored; false with the stage fresh (a bad file is set aside and the player told).
+    bool ContinueRun();
+
     // 144 <= y < launchY + below: where a touch may aim (below 23 to start, 33 to go on).
     bool InAimZone(int y, int below) const;
 
@@ -317,11 +342,21 @@ public:
     char mapPath[MAP_PATH_LEN];
 
     Cell board[ROWS][COLS];
-    Cell undoBoard[ROWS][COLS];  // the undo snapshot: cleared at load, nothing restores it
+    Cell undoBoard[ROWS][COLS];  // the undo snapshot of the board, taken as a volley is fired
     // With the fields of GameStageStart: rowsInserted, endState, pauseOpen, pendingAction,
     // score, combo, clearSoundPlayed, powerBall, touchId, launchX, launchY, extraBalls,
     // volleyCount, launchDelay, ballSpeed, speedStep, nodeCount, passCounter, warningLevel.
-    int undoCharge = 0;
+    int undoCharge = 0;  // coins the stage's undo was charged; 0 while unused
+    // The rest of the undo snapshot: what a volley changes beside the board.
+    struct UndoRest {
+        bool ready;  // a volley has been fired since the stage began or the undo was taken
+        int32_t score, ballCount, extraBalls, rowsInserted, warningLevel, curInvader;
+        int32_t volleysFired, pendingAction;
+        float launchX;
+        bool powerBall;
+    };
+    UndoRest undoRest = {};
+    int undoButtonFrame = 0;  // the undo button's picture while it is up, else 0
     std::vector<Cell> mapCells;
     int mapRows = 0;
     int startBalls = 0;
@@ -366,6 +401,14 @@ public:
     // clamps at the board's edges: cell (r, c) at BOX_STRIDE * (r + 2) + c + 2.
     static constexpr int BOX_STRIDE = COLS + 4;
     CellBox passBoxes[(ROWS + 4) * BOX_STRIDE];
+    // The board as the boxes last saw it, the pass's own changes included: while the two are
+    // the same byte for byte (nearly every pass of a volley), no box is looked at again.
+    Cell boxedBoard[ROWS][COLS];
+    bool boxLeft = false;  // a cell left a pass: its box is made again at the next
+    // True while nothing but the passes has changed the board since the last pass (the rest of a
+    // frame's sub-steps, a probe's volley): the next pass then does not even compare it. Set
+    // only between such sub-steps, and false again before anything else can touch a cell.
+    bool boardUntouched = false;
     int advancePhase = 0;  // 0 slide, 1 drop
 
     Effect effects[EFFECT_MAX];
@@ -397,6 +440,8 @@ private:
         for (int id : ids) ui.TouchIn(id, x, y);
     }
     void ShowPaidExtraBallButton();
+    // The undo button up exactly while the undo is offered, in its place for the screen.
+    void SyncUndoButton();
     void AdvanceCellCounters();
 
     // Turn states: each is entered through its function here and nowhere else.
@@ -427,6 +472,8 @@ private:
     int8_t ballCells[BALL_MAX][2] = {};
     void CollideBall(Ball& b);
     void MakeBoxes();
+    // The pass changed a cell in a way its boxes already reflect.
+    void KeepBoxed(const Cell& cell);
     // The cell emptied during the pass: no ball acts on it any more.
     void LeavePass(const Cell& cell);
     // fx, fy: the ball's motion over its last step, taken before this pass moved it.

@@ -227,6 +227,7 @@ void CGame::DrawUI() {
             ui.Draw(ID_POWER_BALL);
         }
     }
+    if (endState == END_PLAYING) ui.Draw(ID_UNDO);
 
     if (warningLevel == 3) {
         const int alpha = 255 - 5 * g_Util->GetDelay(20, 1, true);
@@ -249,6 +250,7 @@ void CGame::DrawGameOver() {
         {SHEET_IMAGE, 61, 569}, {SHEET_IMAGE, 62, 569}, {SHEET_TEXT, 7, 569}, {SHEET_TEXT, 8, 569}};
     Overlay(*g_Grp, kPanel, 358);
     for (int id : OVER_BUTTONS) ui.Draw(id);
+    ui.Draw(ID_UNDO);
 }
 
 void CGame::DrawPause() {

@@ -88,11 +88,13 @@ void CGame::SetGameClear() {
     g_Coin += g_SelectStage;  // the stage number in coins
     g_GetCoin = g_SelectStage - g_UseCoin;
     ReportCoins(g_GetCoin);
+    RemoveRun();
     PlaySound(resources::SOUND_CLEAR);
 }
 
 void CGame::SetGameOver() {
     endState = END_OVER;
+    RemoveRun();
     if (!g_Korean) {
         SaveLocal();
     } else if (g_UseCoin != 0) {

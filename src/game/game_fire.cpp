@@ -79,6 +79,8 @@ int CGame::MakeNode(int x, int y) {
 }
 
 void CGame::SetFire(int x, int y) {
+    TakeUndo();
+    ++volleysFired;
     combo = 1;
     EnterVolley();
     aimTargetX = static_cast<float>(x);

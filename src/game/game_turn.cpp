@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/resource_list.h"
 #include "game/game.h"
+#include "save/run_file.h"
 #include "screens/popup_answer.h"
 #include "ui/popup_ctrl.h"
 
@@ -34,12 +35,14 @@ CGame::CGame() {
     memset(balls, 0, sizeof balls);
     memset(effects, 0, sizeof effects);
     memset(passBoxes, 0, sizeof passBoxes);
+    memset(boxedBoard, 0xff, sizeof boxedBoard);  // unlike any board: the first pass makes all
     SetBanner(CJniCtrl::AD_BANNER_SHOW);
 }
 
 void CGame::Init() {
     static_cast<GameStageStart&>(*this) = GameStageStart();
     ui.Initialze();
+    undoButtonFrame = 0;
     EnterReady();
     ballCount = kStartBalls;
     memset(balls, 0, sizeof balls);
@@ -56,6 +59,10 @@ void CGame::Init() {
     mapRefused = !LoadMap(g_SelectStage);
     EnterIntro();
     g_ProcTimer = 0;
+    if (CRunFile::continueAsked) {
+        CRunFile::continueAsked = false;
+        if (!mapRefused) ContinueRun();
+    }
 }
 
 void CGame::Free() {
@@ -103,6 +110,7 @@ void CGame::VolleySubStep() {
 }
 
 void CGame::EndVolley() {
+    boardUntouched = false;  // the advance starts here, the blinking blocks' turn at once
     inAir = 0;
     // launchY stays on the launch line; a crossing point may sit a rounding error off it.
     launchX = collectX;
@@ -115,7 +123,11 @@ void CGame::StartNextTurn(bool lost) {
     speedStep = 1;
     extraBalls = 0;
     powerBall = false;
-    if (lost) SetGameOver();
+    if (lost) {
+        SetGameOver();
+    } else {
+        SaveRun();
+    }
 }
 
 void CGame::SetGameButton(bool aiming) {
@@ -137,6 +149,7 @@ void CGame::Process() {
     }
     ui.Process();
     ReportMatchProgress();
+    SyncUndoButton();
     if (pauseOpen) return;
 
     switch (turnState) {
@@ -144,12 +157,20 @@ void CGame::Process() {
             // The frame that reaches the end of the scroll also ends the intro: 4R + 28 frames.
             const int end = mapRows * CELL - 392;
             if (introScrollY < end) introScrollY += kIntroStep;
-            if (introScrollY >= end) EnterReady();
+            if (introScrollY >= end) {
+                EnterReady();
+                SaveRun();
+            }
             return;
         }
         case TURN_VOLLEY: {
             const int steps = speedStep >= 4 ? 40 : speedStep == 2 ? 18 : 10;
-            for (int i = 0; i < steps && turnState == TURN_VOLLEY; ++i) VolleySubStep();
+            // Between the frame's sub-steps only the passes change cells.
+            for (int i = 0; i < steps && turnState == TURN_VOLLEY; ++i) {
+                VolleySubStep();
+                boardUntouched = true;
+            }
+            boardUntouched = false;
             if (ProcessShip()) EndVolley();
             break;
         }
@@ -173,11 +194,14 @@ void CGame::Process() {
                     SetGameClear();
                 }
             }
+            // The items' effect is part of the turn a later start continues.
+            if (turnState == TURN_READY) SaveRun();
             break;
         default:
             break;
     }
 
+    SyncUndoButton();
     AdvanceCellCounters();
     ProcessEffect();
     if (!clearSoundPlayed && g_CurInvader >= g_TotalInvader) {
@@ -197,6 +221,7 @@ void CGame::TouchIn(int x, int y, int id) {
         TouchButtons(CLEAR_BUTTONS, x, y);
     } else if (endState == END_OVER) {
         TouchButtons(OVER_BUTTONS, x, y);
+        ui.TouchIn(ID_UNDO, x, y);
     } else if (turnState == TURN_ADVANCE) {
         TouchButtons({ID_PAUSE}, x, y);
     } else {
@@ -315,6 +340,9 @@ void CGame::SendMess(int type, int a, int b, int c) {
             break;
         case ID_CONTINUE_AD:
             if (endState == END_OVER) ContinueWithAd();
+            break;
+        case ID_UNDO:
+            UseUndo();
             break;
         default:
             break;

@@ -81,6 +81,15 @@ void CTitle::DrawAdTimer(int colonX, int y) {
 
 void CTitle::ToggleSound() {
     g_GameOption[0] = g_GameOption[0] ? 0 : 1;
+    ShowSoundOption();
+    g_FileManager->SaveData();
+}
+
+void CTitle::ShowSoundOption() {
+    int sheet = 0, frame = 0;
+    uiCtrl->GetImage(ID_SOUND, &sheet, &frame);
+    const bool shownOn = frame != kFrameSoundOff;
+    if (shownOn == (g_GameOption[0] != 0)) return;  // the music plays on from where it is
     if (g_GameOption[0]) {
         uiCtrl->SetImage(ID_SOUND, SHEET_IMAGE, kFrameSoundOn);
         g_Sound->Play(resources::SOUND_BG, true);
@@ -88,7 +97,6 @@ void CTitle::ToggleSound() {
         uiCtrl->SetImage(ID_SOUND, SHEET_IMAGE, kFrameSoundOff);
         g_Sound->Stop(0);
     }
-    g_FileManager->SaveData();
 }
 
 void CTitle::Share() {

@@ -4,6 +4,8 @@
 #include <json/json.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +196,36 @@ TEST_F(SimTest, BadInputIsRefusedWithAReason) {
     const std::string err = ReadAll(dir + "err.txt");
     EXPECT_NE(err.find("short.map"), std::string::npos);
     EXPECT_NE(err.find("nor a text map (line 1:"), std::string::npos) << err;
+}
+
+// Any change of the game's behaviour, however small, changes what the bot plays: its results and
+// traces over a few of the game's own stages are pinned by their hash. A change meant to keep the
+// game as it is must leave these alone; one meant to change it updates them, saying why.
+uint64_t Fnv1a(const std::string& bytes, uint64_t h = 14695981039346656037ull) {
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+TEST(SimGolden, TheBotPlaysTheGamesStagesExactlyAsBefore) {
+    struct Case {
+        const char* args;
+        uint64_t hash;  // of the result, then the trace
+    };
+    const Case cases[] = {
+        {"--stage 17 --bot --max-turns 12 --seed 5", 0xafdecefd7cc78987},
+        {"--stage 100 --bot --max-turns 12 --seed 5 --speed 4", 0x9180726d1eedb075},
+        {"--stage 222 --bot --max-turns 12 --seed 5 --speed 2", 0x85be2d87e5bc5a40},
+    };
+    const std::string dir = testenv::MakeTempDir();
+    for (const Case& c : cases) {
+        const std::string command = kSim + " --res " + TAMBLE_BINARY_DIR + "/res " + c.args +
+                                    " --trace " + dir + "trace > " + dir + "out.json";
+        ASSERT_EQ(system(command.c_str()), 0) << c.args;
+        const uint64_t hash = Fnv1a(ReadAll(dir + "trace"), Fnv1a(ReadAll(dir + "out.json")));
+        char text[24];
+        snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
+        EXPECT_EQ(hash, c.hash) << c.args << ": now " << text;
+    }
 }
 
 }  // namespace

@@ -506,6 +506,20 @@ void PaintImageFrame(Ctx& c, const FrameInfo& f) {
             cairo_fill(cr);
             break;
         }
+        case 170:
+        case 171: {
+            // Icon on top, the word (the text sheet's label) and the price under it.
+            RaisedButton(c, r, look::kSun, 22, 5);
+            DrawIcon(cr, Icon::kUndo, r.x + r.w / 2.0, r.y + (i == 170 ? 30 : 28), 30, pal::kWhite);
+            PricePill(cr, r.x + r.w / 2.0, r.bottom() - (i == 170 ? 24 : 22), 74, "150", true);
+            break;
+        }
+        case 172:
+            RaisedButton(c, r, look::kTeal, 26, 6);
+            break;
+        case 173:
+            RaisedButton(c, r, look::kGrey, 26, 6);
+            break;
         case 169:
             // The word under the icon is the text sheet's label (frame 16).
             RaisedButton(c, r, look::kWhite, 26, 5);

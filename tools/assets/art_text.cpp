@@ -158,6 +158,21 @@ void PaintTextFrame(Ctx& c, const FrameInfo& f) {
                 r.w, 40, s);
             break;
         }
+        case 22:
+        case 23: {
+            TextStyle t = WhiteOnButton(17);
+            Fit(c, Pick(c, {"되돌리기", "Undo"}), r.x + 8, r.y + (f.index == 22 ? 50 : 46),
+                r.w - 16, 20, t);
+            break;
+        }
+        case 24:
+            Fit(c, Pick(c, {"이어하기", "Continue"}), r.x + 14, r.y + 22, r.w - 28, 40,
+                WhiteOnButton(28));
+            break;
+        case 25:
+            Fit(c, Pick(c, {"포기하기", "Give up"}), r.x + 14, r.y + 22, r.w - 28, 40,
+                WhiteOnButton(28));
+            break;
         default:
             break;
     }

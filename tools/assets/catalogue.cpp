@@ -120,6 +120,13 @@ constexpr Rect kClearNext{332, 770, 216, 104};
 constexpr Rect kClear300Home{172, 770, 104, 104};
 constexpr Rect kClear300Retry{364, 770, 104, 104};
 constexpr int kClear300RefX = 385, kClearRefY = 619;
+// The undo of a volley: beside the pause button between volleys, between home and retry on the
+// game-over panel.
+constexpr Rect kUndoHud{456, 24, 88, 112};
+constexpr Rect kUndoOver{276, 730, 88, 104};
+// The two buttons of a popup that asks (continue a saved stage or give it up).
+constexpr Rect kPopupYes{126, 640, 180, 92};
+constexpr Rect kPopupNo{334, 640, 180, 92};
 
 SheetInfo MakeImage() {
     SheetBuilder s(9, "image", false);
@@ -220,8 +227,12 @@ SheetInfo MakeImage() {
     s.free(167, "timer_colon", P, 8, 24, 4, 12 - zones::kTimerDrop,
            "colon between the timer's minutes and seconds")
         .at(168, "lobby_dock", P, {0, 896, 640, 242}, "lobby: dock behind sign-out and free coins")
-        .at(169, "lobby_signout", B, kSignOut, "lobby: sign out (control 60)");
-    return s.build(170);
+        .at(169, "lobby_signout", B, kSignOut, "lobby: sign out (control 60)")
+        .at(170, "btn_undo", B, kUndoHud, "game: undo the last volley, 150 coins (control 56)")
+        .at(171, "over_undo", B, kUndoOver, "game over: undo the last volley (control 56)")
+        .at(172, "popup_yes", B, kPopupYes, "popup that asks: yes (control 9000 + i)")
+        .at(173, "popup_no", B, kPopupNo, "popup that asks: no (control 9010 + i)");
+    return s.build(174);
 }
 
 SheetInfo MakeLoading() {
@@ -338,8 +349,12 @@ SheetInfo MakeText() {
         .at(16, "lbl_signout", L, kSignOut, "label of the lobby's sign-out button")
         .at(19, "lbl_shop_ad", L, kShopAd, "label of the coin panel's video button")
         .at(20, "txt_exit", P, {90, 590, 460, 160}, "exit confirmation: the question", kRefX, 769)
-        .at(21, "lbl_continue_ad", L, kContinueAd, "label of the continue after a video");
-    return s.build(22);
+        .at(21, "lbl_continue_ad", L, kContinueAd, "label of the continue after a video")
+        .at(22, "lbl_undo", L, kUndoHud, "label of the undo button")
+        .at(23, "lbl_over_undo", L, kUndoOver, "label of the game over's undo button")
+        .at(24, "lbl_popup_continue", L, kPopupYes, "label of the saved stage's continue")
+        .at(25, "lbl_popup_give_up", L, kPopupNo, "label of the saved stage's give up");
+    return s.build(26);
 }
 
 SheetInfo MakeBg2() {
@@ -509,7 +524,9 @@ const std::vector<ScreenLayout>& Screens() {
                       {9, 154, C, M, 44},
                       {17, 1, C, M},
                       {9, 32, C, M, 45},
-                      {17, 2, C, M}}});
+                      {17, 2, C, M},
+                      {9, 170, C, M, 56},
+                      {17, 22, C, M}}});
         v.push_back({"game_volley",
                      {{9, 28, C, M},
                       {9, 29, C, M, 13},
@@ -555,8 +572,16 @@ const std::vector<ScreenLayout>& Screens() {
                       {9, 64, C, M, 51},
                       {17, 6, C, M},
                       {9, 151, C, M, 52},
-                      {17, 21, C, M}}});
+                      {17, 21, C, M},
+                      {9, 171, C, M, 56},
+                      {17, 23, C, M}}});
         v.push_back({"popup", {{9, 152, C, M}, {9, 153, C, M, 9000}}});
+        v.push_back({"popup_question",
+                     {{9, 152, C, M},
+                      {9, 172, C, M, 9000},
+                      {17, 24, C, M},
+                      {9, 173, C, M, 9010},
+                      {17, 25, C, M}}});
         return v;
     }();
     return screens;
