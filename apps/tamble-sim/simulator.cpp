@@ -330,6 +330,7 @@ bool Simulator::WriteRecord(const std::string& path, std::string* error) const {
 
 std::string Simulator::ResultJson() const {
     std::string out = GameResultJson(*game_, turns_, frames_);
+    if (!options_.stats) return out;
     out.pop_back();  // the closing brace: the driver's own counts follow
     out += ",\"warnings\":" + std::to_string(warnings_) +
            ",\"recalls\":" + std::to_string(recalls_) +

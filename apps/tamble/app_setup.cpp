@@ -117,15 +117,21 @@ bool SetUpCloud(const AppOptions& options, const std::string& writable, bool tem
 }
 
 // A match room is asked for once, when the title is first shown, as a phone's game service
-// opens one from its own lobby.
-void JoinMatchOnTitle() {
+// opens one from its own lobby; a player who starts a game alone meanwhile leaves it, so that
+// an opponent arriving later does not break into that game.
+void MatchFollowsTheScreen() {
     static bool asked = false;
     pf::DesktopMatch& match = pf::DesktopMatch::get();
-    if (!match.enabled()) {
+    if (!match.enabled() || !g_JniCtrl) {
         asked = false;
         return;
     }
-    if (asked || g_ProcState != PROC_TITLE || !g_JniCtrl) return;
+    const pf::DesktopMatch::Phase phase = match.phase();
+    const bool inRoom = phase == pf::DesktopMatch::Phase::kJoining ||
+                        phase == pf::DesktopMatch::Phase::kWaiting ||
+                        phase == pf::DesktopMatch::Phase::kMatched;
+    if (inRoom && g_ProcState == PROC_GAME && g_JniCtrl->isSinglePlay()) g_JniCtrl->LeftRoom();
+    if (asked || g_ProcState != PROC_TITLE) return;
     asked = true;
     g_JniCtrl->MakeRoom();
 }
@@ -189,6 +195,9 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     };
     c.SendRankInfo = [](const std::string& text) {
         Native_SendRankInfo(text.data(), static_cast<int>(text.size()));
+    };
+    c.SendEnterUserNick = [](const std::string& name) {
+        Native_SendEnterUserNick(name.data(), static_cast<int>(name.size()));
     };
     c.SendConnectError = Native_SendConnectError;
     c.LogOutState = Native_LogOutState;
@@ -289,7 +298,7 @@ void RunPendingCallbacks() {
     pf::Host::get().runCallbacks();
     pf::HttpClient::get().dispatchResponses();
     pf::DesktopMatch::get().pump();
-    JoinMatchOnTitle();
+    MatchFollowsTheScreen();
 }
 
 void ShutdownApp(AppContext* context) {

@@ -11,6 +11,7 @@
 #include "backends/host/desktop_host.h"
 #include "backends/host/desktop_match.h"
 #include "bridge/native_callbacks.h"
+#include "host_script.h"
 #include "platform/clock.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
@@ -31,32 +32,6 @@ bool SaveShot(pf::RenderDevice& device, const std::string& path) {
     pf::Image image;
     if (!device.readPixels(0, &image.rgba, &image.width, &image.height)) return false;
     return pf::SavePng(path, image);
-}
-
-// The host's own controls, as the player would use them in the window.
-void DeliverHostEvent(const ScriptEvent& event) {
-    pf::HostScreen& screen = pf::DesktopHostScreen();
-    bool done = false;
-    const char* what = "";
-    switch (event.kind) {
-        case ScriptEvent::kHostMenu:
-            done = screen.toggleMenu();
-            what = "host menu";
-            break;
-        case ScriptEvent::kCloudUpload:
-            done = screen.chooseMenu(pf::HostScreen::MenuItem::kUpload);
-            what = "host cloud-upload";
-            break;
-        case ScriptEvent::kCloudLoad:
-            done = screen.chooseMenu(pf::HostScreen::MenuItem::kLoad);
-            what = "host cloud-load";
-            break;
-        default:
-            done = screen.answerDialog(event.answer);
-            what = event.answer ? "dialog yes" : "dialog no";
-            break;
-    }
-    if (!done) pf::Log("script frame %d: %s: nothing to act on", event.frame, what);
 }
 
 void Deliver(const ScriptEvent& event, AppContext& context) {

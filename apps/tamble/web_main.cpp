@@ -19,6 +19,7 @@
 #include "bridge/native_callbacks.h"
 #include "core/globals.h"
 #include "core/process.h"
+#include "host_script.h"
 #include "options.h"
 #include "platform/clock.h"
 #include "platform/director.h"
@@ -128,6 +129,12 @@ void Deliver(const ScriptEvent& event, AppContext& context) {
             break;
         case ScriptEvent::kForeground:
             context.app->applicationWillEnterForeground();
+            break;
+        case ScriptEvent::kHostMenu:
+        case ScriptEvent::kCloudUpload:
+        case ScriptEvent::kCloudLoad:
+        case ScriptEvent::kDialog:
+            DeliverHostEvent(event);
             break;
     }
 }

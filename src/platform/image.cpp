@@ -1,8 +1,13 @@
 #include "platform/image.h"
 
+// A page has no libpng (its shots come from the browser) and no threads to decode ahead on.
+#ifdef __EMSCRIPTEN__
+#include <stb/stb_image_write.h>
+#else
 #include <png.h>
-#include <stb/stb_image.h>
 #include <zlib.h>
+#endif
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -19,6 +24,7 @@ namespace pf {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // libpng reports through longjmp; a warning is no failure.
 void PngError(png_structp png, png_const_charp) {
     png_longjmp(png, 1);
@@ -32,6 +38,7 @@ bool IsOpaque(const Image& image) {
     for (size_t i = 0; i < n; ++i) all &= p[i * 4 + 3];
     return all == 255;
 }
+#endif
 
 }  // namespace
 
@@ -162,13 +169,21 @@ bool LoadImageFile(const std::string& path, Image* out) {
 }
 
 void PrefetchImageFiles(const std::vector<std::string>& paths) {
+#ifdef __EMSCRIPTEN__
+    (void)paths;
+#else
     Prefetcher::get().add(paths);
+#endif
 }
 
 bool SavePng(const std::string& path, const Image& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4)
         return false;
+#ifdef __EMSCRIPTEN__
+    return stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(),
+                          image.width * 4) != 0;
+#else
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
@@ -206,6 +221,7 @@ bool SavePng(const std::string& path, const Image& image) {
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(file) == 0;
+#endif
 }
 
 void PremultiplyAlpha(Image* image) {

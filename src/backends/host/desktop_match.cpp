@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <exception>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -57,18 +58,19 @@ bool FromHex(const std::string& hex, std::string* bytes) {
     return true;
 }
 
+// The reader and writer the server client uses, which the browser build's JSON also has.
 std::string ToJson(const Json::Value& value) {
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    writer["emitUTF8"] = true;
-    return Json::writeString(writer, value);
+    return Json::FastWriter().write(value);
 }
 
+// jsoncpp throws where it gives up (nesting past its stack limit); that is just a bad reply.
 bool Parse(const std::string& text, Json::Value* out) {
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::String ignored;
-    return reader->parse(text.data(), text.data() + text.size(), out, &ignored) && out->isObject();
+    try {
+        Json::Reader reader;
+        return reader.parse(text, *out, false) && out->isObject();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool WriteFile(const std::string& path, const std::string& bytes) {
