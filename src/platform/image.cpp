@@ -169,7 +169,10 @@ bool LoadImageFile(const std::string& path, Image* out) {
 }
 
 void PrefetchImageFiles(const std::vector<std::string>& paths) {
-#ifdef __EMSCRIPTEN__
+#if defined(__EMSCRIPTEN__) || defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer, worker threads beside the GL driver's dynamically loaded
+    // thread-local storage make LeakSanitizer's exit scan fault on the main thread's DTLS;
+    // there the pictures decode on the spot, as they do in a page.
     (void)paths;
 #else
     Prefetcher::get().add(paths);
