@@ -277,7 +277,10 @@ void Simulator::PlayAsPerson() {
 
 std::string Simulator::ResultJson() const {
     std::string out = GameResultJson(*game_, turns_, frames_);
-    out.pop_back();  // the closing brace: the driver's own counts follow
+    // The game's own fields, as the headless runner writes them; a person's run adds what the
+    // difficulty report counts.
+    if (options_.player.empty()) return out;
+    out.pop_back();
     out += ",\"warnings\":" + std::to_string(warnings_) +
            ",\"recalls\":" + std::to_string(recalls_) +
            ",\"lightnings\":" + std::to_string(lightnings_) +

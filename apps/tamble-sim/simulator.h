@@ -27,7 +27,8 @@ public:
     // Plays out the shots, then the bot or the player model when asked for, within the turn
     // limit.
     void Run();
-    // The result object, one line: the game's result and what the driver counted.
+    // The result object, one line: the game's result, and with --player what the driver
+    // counted.
     std::string ResultJson() const;
 
 private:
