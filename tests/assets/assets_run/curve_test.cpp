@@ -105,11 +105,12 @@ TEST_F(Curve, TheCasualPlayerClearsTheFirstStagesAlmostAlways) {
     for (const Stage& s : stages) EXPECT_GT(s.v.at("casual_clear"), 0.5) << "stage " << s.stage;
 }
 
-#ifdef __SANITIZE_ADDRESS__
-TEST_F(Curve, DISABLED_TheClearRateFallsSmoothlyWithoutWallsOrTrivialLateStages) {}
-#else
-// The whole game, each player six times a stage: a few minutes on two cores.
+// The whole game, each player six times a stage: a few minutes on two cores, many times that
+// under the sanitizers, where the first stages above are played and this is left out.
 TEST_F(Curve, TheClearRateFallsSmoothlyWithoutWallsOrTrivialLateStages) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the whole curve is played in the plain build";
+#endif
     const std::vector<Stage> stages = Report("1-300");
     ASSERT_EQ(stages.size(), 300u);
     for (const std::string model : {"casual", "good"}) {
@@ -153,6 +154,5 @@ TEST_F(Curve, TheClearRateFallsSmoothlyWithoutWallsOrTrivialLateStages) {
         EXPECT_LE(Mean(stages, "casual_clear", from, from + 29), kLateCasualClear) << from;
     EXPECT_GT(Mean(stages, "good_clear", 151, 300), Mean(stages, "casual_clear", 151, 300) + 0.1);
 }
-#endif
 
 }  // namespace
