@@ -1,82 +1,24 @@
 // The game logic's worst frame: 1000 balls in flight at the top speed (40 motion sub-steps and
 // collision passes a frame) over a board whose first eleven rows are all taken, blocks in a
 // checkerboard and items between them, the balls flying among them. It must stay well under a
-// frame's 33 ms; the goal is 2 ms on one core.
+// frame's 33 ms; the goal is 2 ms on one core. And the saved stage's write at a turn's start.
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "core/globals.h"
 #include "game/game.h"
+#include "game/game_bot.h"
+#include "game/hint.h"
+#include "platform/file_utils.h"
+#include "save/run_file.h"
+#include "worst_case.h"
 
 namespace {
-
-constexpr int kFilledRows = 11;
-// The cells between the blocks: lasers, shields, deflectors, bombs, coins and inert items.
-constexpr int kItems[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 14, 15};
-
-void BuildWorstCase(CGame& g) {
-    srand(1);
-    g.ClearEffects();
-    g.turnState = CGame::TURN_VOLLEY;
-    g.speedStep = 4;
-    g.moveMode = 1;
-    g.ballCount = CGame::BALL_MAX;
-    g.volleyCount = CGame::BALL_MAX;
-    g.inAir = CGame::BALL_MAX;
-    g.launched = CGame::BALL_MAX;
-    g.launchDelay = -1;
-    g.launcherState = 0;
-    g.collectX = g.fireOriginX = 320;
-    g.collectY = g.fireOriginY = 910;
-    g.combo = 1;
-    g.SetGameButton(false);
-    int items = 0;
-    for (int r = 1; r <= kFilledRows; ++r) {
-        for (int c = 0; c < CGame::COLS; ++c) {
-            CGame::Cell& cell = g.board[r][c];
-            cell = CGame::Cell{};
-            cell.row = static_cast<int16_t>(r);
-            cell.col = static_cast<int16_t>(c);
-            cell.x = CGame::LEFT + CGame::CELL * c;
-            cell.y = CGame::TOP + CGame::CELL * r;
-            if ((r + c) % 2 == 0) {
-                cell.kind = static_cast<int16_t>(1 + (r * 3 + c) % 5);
-                cell.hp = 1000000;  // nothing breaks: the board stays full
-            } else {
-                cell.kind = static_cast<int16_t>(kItems[items++ % 11]);
-            }
-        }
-    }
-    g_TotalInvader = 1 << 30;
-    g_CurInvader = 0;
-
-    // Balls in the item cells, each heading its own way at the ball speed.
-    for (int i = 0; i < CGame::BALL_MAX; ++i) {
-        int r, c;
-        do {
-            r = 1 + rand() % kFilledRows;
-            c = rand() % CGame::COLS;
-        } while ((r + c) % 2 == 0);
-        CGame::Ball& b = g.balls[i];
-        b = CGame::Ball{};
-        b.state = CGame::BALL_FLYING;
-        b.x = static_cast<float>(CGame::LEFT + CGame::CELL * c + 18 + rand() % 20);
-        b.y = static_cast<float>(CGame::TOP + CGame::CELL * r + 18 + rand() % 20);
-        const float t = static_cast<float>(rand() % 2001) / 1000.0f - 1.0f;
-        if (rand() % 2) {
-            b.dx = rand() % 2 ? 2.0f : -2.0f, b.dy = 2.0f * t;
-        } else {
-            b.dy = rand() % 2 ? 2.0f : -2.0f, b.dx = 2.0f * t;
-        }
-        b.prevX = b.x - b.dx;
-        b.prevY = b.y - b.dy;
-        b.lastPass = -2;
-        b.lastCell = -2;
-        b.side = -1;
-    }
-}
 
 void BM_GameFrameWorstCase(benchmark::State& state) {
     auto start = std::make_unique<CGame>();
@@ -104,4 +46,56 @@ void BM_GameFrameWorstCase(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameWorstCase)->Unit(benchmark::kMillisecond);
 
+// One frame's share of a hint's search (HINT_PROBES_A_FRAME probes of the bot) on the worst
+// case's board, ready to aim. Arg 0: blocks that never break, so every probe's twelve balls fly
+// the whole 3000 sub-steps; arg 1: blocks of 5 hit points, which open up as the balls go.
+void BM_HintSearchFrame(benchmark::State& state) {
+    auto game = std::make_unique<CGame>();
+    BuildWorstCase(*game);
+    for (int r = 1; r <= kWorstCaseRows; ++r) {
+        for (CGame::Cell& cell : game->board[r]) {
+            if (cell.kind >= 1 && cell.kind <= 5 && state.range(0) == 1) cell.hp = 5;
+        }
+    }
+    game->turnState = CGame::TURN_READY;
+    game->ballCount = 40;
+    game->volleyCount = game->inAir = game->launched = 0;
+    game->launchX = 320;
+    game->SetGameButton(true);
+    Bot bot;
+    bot.Begin(*game);
+    for (auto _ : state) {
+        if (bot.Search(*game, HINT_PROBES_A_FRAME)) {
+            state.PauseTiming();
+            bot.Begin(*game);
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_HintSearchFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+// What the start of every aiming turn costs for the saved stage: the turn's bytes (the full
+// board with its undo) and the file written whole and synced, on the folder of TMPDIR.
+void BM_SaveTurn(benchmark::State& state) {
+    auto game = std::make_unique<CGame>();
+    BuildWorstCase(*game);
+    game->TakeUndo();
+    char folder[] = "/tmp/tamble-bench-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    pf::FileUtils::get().setWritablePath(std::string(folder) + "/");
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<uint8_t> body = game->SnapshotTurn();
+        bytes = body.size();
+        if (!CRunFile::Write({1, 1, 0}, body)) state.SkipWithError("cannot write");
+    }
+    CRunFile::Remove();
+    rmdir(folder);
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SaveTurn)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,9 @@
 #include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
+#include "platform/texture.h"
 #include "render/graphics.h"
+#include "shell/main_frame.h"
 
 namespace {
 
@@ -204,72 +208,102 @@ void DrawGameFrame(Graphics* g, pf::Sprite* background, const float* ballX, cons
     g->FillRect(0, LOGICAL_HEIGHT - bar, LOGICAL_WIDTH, bar, 0, 0, 0, 255);
 }
 
-void RunGameFrame(benchmark::State& state, bool batched) {
+// The game frame's sheets and pictures on a headless screen of w x h pixels; `ok` is false (and
+// `error` says why) when there is no GL or no folder to write the sheets to.
+class GameScene {
+public:
+    GameScene(int w, int h, bool flushEachQuad) : w_(w), h_(h) {
+        context_ = pf::EglContext::Create(w, h, &error);
+        if (!context_) return;
+        const std::string folder = MakeTempDir();
+        if (folder.empty() || !WriteSheet(folder, "image", 1024, 64, 160, GameFrame) ||
+            !WriteSheet(folder, "hud", 512, 64, 16, HudFrame) ||
+            !WriteSheet(folder, "bg2", 512, 128, 4, ButtonFrame)) {
+            error = "cannot write the sheets";
+            return;
+        }
+        pf::Image bg;
+        bg.width = LOGICAL_WIDTH;
+        bg.height = LOGICAL_HEIGHT;
+        bg.rgba.assign(static_cast<size_t>(bg.width) * bg.height * 4, 255);
+        for (size_t i = 0; i < bg.rgba.size(); i += 4)
+            bg.rgba[i] = static_cast<uint8_t>(i / 4 % 251);
+        pf::SavePng(folder + "bg_game.png", bg);
+
+        device_ = std::make_unique<CountingDevice>(context_->device(), flushEachQuad);
+        pf::Director& director = pf::Director::get();
+        director.setDevice(device_.get());
+        director.setFrameSize(w, h);
+        pf::FileUtils::get().setResourceRoot(folder);
+        ResetGlobals();
+        EMUL_WIDTH = w;
+        EMUL_HEIGHT = h;
+
+        g_ = new Graphics();
+        g_->SetScreenRate();
+        g_->LoadSprite(9, "image");
+        g_->LoadSprite(10, "hud");
+        g_->LoadSprite(20, "bg2");
+        for (int font : {1, 2, 13, 15})
+            g_->CreateNumber(font, 9, font == 1 ? 92 : font == 2 ? 33 : 18, -1, -1, -1);
+        background_ = g_->LoadImage("bg_game");
+
+        ballX_.resize(kBalls);
+        ballY_.resize(kBalls);
+        uint32_t seed = 12345;
+        for (int i = 0; i < kBalls; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            ballX_[i] = 20.0f + static_cast<float>(seed >> 8) / (1u << 24) * 600.0f;
+            seed = seed * 1664525u + 1013904223u;
+            ballY_[i] = 130.0f + static_cast<float>(seed >> 8) / (1u << 24) * 820.0f;
+        }
+        ok = true;
+    }
+    ~GameScene() {
+        if (!g_) return;
+        g_->UnloadImage(background_);
+        delete g_;
+        pf::AutoreleasePool::get().drain();
+        ResetGlobals();
+        pf::Director::get().reset();
+        pf::Director::get().setDevice(nullptr);
+    }
+
+    void Draw() {
+        const pf::Size visible = pf::Director::get().visibleSize();
+        device_->beginFrame(w_, h_, visible.width, visible.height);
+        device_->clear({0, 0, 0, 1});
+        DrawGameFrame(g_, background_, ballX_.data(), ballY_.data());
+        device_->endFrame();
+    }
+    pf::GlDevice& gl() { return context_->device(); }
+    int quadsLastFrame() const { return device_->quadsLastFrame(); }
+
+    bool ok = false;
     std::string error;
-    auto context = pf::EglContext::Create(kPhoneW, kPhoneH, &error);
-    if (!context) {
-        state.SkipWithError(error.c_str());
+
+private:
+    int w_, h_;
+    std::unique_ptr<pf::EglContext> context_;
+    std::unique_ptr<CountingDevice> device_;
+    Graphics* g_ = nullptr;
+    pf::Sprite* background_ = nullptr;
+    std::vector<float> ballX_, ballY_;
+};
+
+void RunGameFrame(benchmark::State& state, bool batched) {
+    GameScene scene(kPhoneW, kPhoneH, !batched);
+    if (!scene.ok) {
+        state.SkipWithError(scene.error.c_str());
         return;
     }
-    const std::string folder = MakeTempDir();
-    if (folder.empty() || !WriteSheet(folder, "image", 1024, 64, 160, GameFrame) ||
-        !WriteSheet(folder, "hud", 512, 64, 16, HudFrame) ||
-        !WriteSheet(folder, "bg2", 512, 128, 4, ButtonFrame)) {
-        state.SkipWithError("cannot write the sheets");
-        return;
-    }
-    pf::Image bg;
-    bg.width = LOGICAL_WIDTH;
-    bg.height = LOGICAL_HEIGHT;
-    bg.rgba.assign(static_cast<size_t>(bg.width) * bg.height * 4, 255);
-    for (size_t i = 0; i < bg.rgba.size(); i += 4) bg.rgba[i] = static_cast<uint8_t>(i / 4 % 251);
-    pf::SavePng(folder + "bg_game.png", bg);
-
-    CountingDevice device(context->device(), !batched);
-    pf::Director& director = pf::Director::get();
-    director.setDevice(&device);
-    director.setFrameSize(kPhoneW, kPhoneH);
-    pf::FileUtils::get().setResourceRoot(folder);
-    ResetGlobals();
-    EMUL_WIDTH = kPhoneW;
-    EMUL_HEIGHT = kPhoneH;
-
-    auto* g = new Graphics();
-    g->SetScreenRate();
-    g->LoadSprite(9, "image");
-    g->LoadSprite(10, "hud");
-    g->LoadSprite(20, "bg2");
-    for (int font : {1, 2, 13, 15})
-        g->CreateNumber(font, 9, font == 1 ? 92 : font == 2 ? 33 : 18, -1, -1, -1);
-    pf::Sprite* background = g->LoadImage("bg_game");
-
-    std::vector<float> ballX(kBalls), ballY(kBalls);
-    uint32_t seed = 12345;
-    for (int i = 0; i < kBalls; ++i) {
-        seed = seed * 1664525u + 1013904223u;
-        ballX[i] = 20.0f + static_cast<float>(seed >> 8) / (1u << 24) * 600.0f;
-        seed = seed * 1664525u + 1013904223u;
-        ballY[i] = 130.0f + static_cast<float>(seed >> 8) / (1u << 24) * 820.0f;
-    }
-
-    const pf::Size visible = director.visibleSize();
     for (auto _ : state) {
-        device.beginFrame(kPhoneW, kPhoneH, visible.width, visible.height);
-        device.clear({0, 0, 0, 1});
-        DrawGameFrame(g, background, ballX.data(), ballY.data());
-        device.endFrame();
+        scene.Draw();
         glFinish();  // the frame's cost includes the rasterisation it asked for
     }
-    state.counters["draw_calls"] = context->device().drawCallsLastFrame();
-    state.counters["quads"] = device.quadsLastFrame();
+    state.counters["draw_calls"] = scene.gl().drawCallsLastFrame();
+    state.counters["quads"] = scene.quadsLastFrame();
     state.SetItemsProcessed(state.iterations());
-
-    g->UnloadImage(background);
-    delete g;
-    pf::AutoreleasePool::get().drain();
-    ResetGlobals();
-    director.reset();
-    director.setDevice(nullptr);
 }
 
 void BM_RenderGameFrame(benchmark::State& state) {
@@ -281,5 +315,101 @@ void BM_RenderGameFrameUnbatched(benchmark::State& state) {
     RunGameFrame(state, false);
 }
 BENCHMARK(BM_RenderGameFrameUnbatched)->Unit(benchmark::kMillisecond);
+
+// A `--shot` of the game frame on the default 1080 x 1920 screen: the read-back and the PNG
+// written, as the headless runner saves it.
+void BM_ShotEncode(benchmark::State& state) {
+    GameScene scene(1080, 1920, false);
+    if (!scene.ok) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    scene.Draw();
+    const std::string path = MakeTempDir() + "shot.png";
+    pf::Image image;
+    long bytes = 0;
+    double readSeconds = 0, encodeSeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool read = scene.gl().readPixels(0, &image.rgba, &image.width, &image.height);
+        const auto readDone = Clock::now();
+        if (!read || !pf::SavePng(path, image)) {
+            state.SkipWithError("cannot write the shot");
+            return;
+        }
+        readSeconds += std::chrono::duration<double>(readDone - start).count();
+        encodeSeconds += std::chrono::duration<double>(Clock::now() - readDone).count();
+        FILE* file = fopen(path.c_str(), "rb");
+        if (file) {
+            fseek(file, 0, SEEK_END);
+            bytes = ftell(file);
+            fclose(file);
+        }
+    }
+    const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["read_ms"] = readSeconds * 1000 / n;
+    state.counters["encode_ms"] = encodeSeconds * 1000 / n;
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+    unlink(path.c_str());
+}
+BENCHMARK(BM_ShotEncode)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The built resource folder: TAMBLE_RES, else ../res beside this program.
+std::string BuiltResources() {
+    if (const char* res = getenv("TAMBLE_RES")) return std::string(res) + "/";
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    std::string path(self, static_cast<size_t>(n));
+    path.erase(path.rfind('/'));
+    return path.substr(0, path.rfind('/')) + "/res/";
+}
+
+// The boot screen's pictures made into textures, from the built assets, as the game loads them:
+// one after another (0) or decoded ahead on worker threads (1). Reports the megapixels.
+void BM_BootLoad(benchmark::State& state) {
+    const bool ahead = state.range(0) != 0;
+    std::string error;
+    auto context = pf::EglContext::Create(64, 64, &error);
+    if (!context) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const std::string res = BuiltResources();
+    FILE* probe = fopen((res + "image.png").c_str(), "rb");
+    if (!probe) {
+        state.SkipWithError("no built assets; set TAMBLE_RES");
+        return;
+    }
+    fclose(probe);
+    pf::Director& director = pf::Director::get();
+    director.setDevice(&context->device());
+    pf::FileUtils::get().setResourceRoot(res);
+    const std::vector<std::string> pictures = MainFrame::BootPictures(false);
+    double pixels = 0;
+    for (auto _ : state) {
+        if (ahead) pf::PrefetchImageFiles(pictures);
+        pixels = 0;
+        for (const std::string& name : pictures) {
+            pf::Texture* texture = pf::Texture::createWithFile(name);
+            if (!texture) {
+                state.SkipWithError(("cannot load " + name).c_str());
+                break;
+            }
+            pixels += static_cast<double>(texture->pixelsWide()) * texture->pixelsHigh();
+        }
+        pf::AutoreleasePool::get().drain();
+        glFinish();
+    }
+    state.counters["pictures"] = static_cast<double>(pictures.size());
+    state.counters["megapixels"] = pixels / 1e6;
+    director.setDevice(nullptr);
+}
+BENCHMARK(BM_BootLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,7 +1,11 @@
-# tamble_library(name DIR dir [DEPS ...]): a static library of every source in one folder.
+# tamble_library(name DIR dir [EXCLUDE file...] [DEPS ...]): a static library of every source in
+# one folder but the excluded ones.
 function(tamble_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/${excluded})
+  endforeach()
   add_library(${name} STATIC ${sources})
   tamble_source_root(${name})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -15,12 +19,15 @@ function(tamble_source_root name)
     $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TAMBLE_LAYERED>>>:${PROJECT_SOURCE_DIR}/src>)
 endfunction()
 
-# tamble_layer(name DIR dir [USES folder...] [DEPS target...]): the library of one folder of the
-# system, which may include only its own headers and those of the folders it uses (and what they
-# use in turn). Its sources see the source tree through a folder of links to exactly those, so an
-# include of any other folder fails to compile: the layers cannot grow a cycle unnoticed.
+# tamble_layer(name DIR dir [USES folder...] [DEPS target...] [APART file...]): the library of
+# one folder of the system, which may include only its own headers and those of the folders it
+# uses (and what they use in turn). Its sources see the source tree through a folder of links to
+# exactly those, so an include of any other folder fails to compile: the layers cannot grow a
+# cycle unnoticed. The APART files (names in the folder) make a library of their own,
+# `name`_apart, under the same rules, which the layer links: for a tool that needs them alone.
+# They link nothing, so what they use of other layers is in headers.
 function(tamble_layer name)
-  cmake_parse_arguments(ARG "" "DIR" "USES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "USES;DEPS;APART" ${ARGN})
   set(folders ${ARG_DIR})
   set(layer_deps)
   foreach(used ${ARG_USES})
@@ -44,6 +51,15 @@ function(tamble_layer name)
   endforeach()
 
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${ARG_DIR}/*.cpp)
+  if(ARG_APART)
+    list(TRANSFORM ARG_APART PREPEND ${PROJECT_SOURCE_DIR}/src/${ARG_DIR}/)
+    list(REMOVE_ITEM sources ${ARG_APART})
+    add_library(${name}_apart STATIC ${ARG_APART})
+    target_include_directories(${name}_apart PRIVATE ${view} INTERFACE
+      $<$<NOT:$<BOOL:$<TARGET_PROPERTY:TAMBLE_LAYERED>>>:${PROJECT_SOURCE_DIR}/src>)
+    set_target_properties(${name}_apart PROPERTIES TAMBLE_LAYERED ON)
+    list(APPEND layer_deps ${name}_apart)
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PRIVATE ${view})

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/globals.h"
+#include "game/game.h"
 #include "game/game_map_format.h"
+#include "platform/log.h"
+#include "save/run_file.h"
 
 namespace {
 
@@ -43,6 +47,39 @@ Bytes Save(uint8_t language, Bytes options, int32_t slot, int32_t coins, bool wi
         PutInt(&out, slot);
         PutInt(&out, coins);
     }
+    return out;
+}
+
+// Saved stages of the empty stage 1 that the harness plays (its map is not there): as it
+// starts, and after a made-up volley, with its undo.
+std::vector<Bytes> SavedStages() {
+    pf::SetLogQuiet(true);
+    ResetGlobals();
+    g_SelectStage = 1;
+    CGame game;
+    snprintf(game.mapPath, sizeof game.mapPath, "%s", "/nonexistent/fuzz.map");
+    game.LoadMap(1);
+    game.ballCount = 3;  // the empty stage has none; a saved turn has at least one
+    std::vector<Bytes> out;
+    out.push_back(CRunFile::Encode({1, 0, 0}, game.SnapshotTurn()));
+    game.TakeUndo();
+    game.board[5][3] = {7,
+                        CGame::LEFT + 3 * CGame::CELL,
+                        CGame::TOP + 5 * CGame::CELL,
+                        1,
+                        0,
+                        0,
+                        0,
+                        3,
+                        5,
+                        0,
+                        0,
+                        0,
+                        4,
+                        0};
+    game.score = 120;
+    game.volleysFired = 1;
+    out.push_back(CRunFile::Encode({1, 1, 120}, game.SnapshotTurn()));
     return out;
 }
 
@@ -104,6 +141,16 @@ int main(int argc, char** argv) {
     ok &= Write(save, "options-only", Save(1, {0, 1, 0}, 0, 0, false));
     ok &= Write(save, "out-of-range", Save(1, {0x7f, 1, 2}, -1, -5, true));
 
+    // The pick byte: bit 0 the date slot, bits 1-2 the host's result (1 done), bit 7 Korean.
+    const std::string cloud = root + "/fuzz_cloud_record";
+    ok &= Write(cloud, "date", Text(std::string(1, '\x03') + "1;2024;3;5;9;7;"));
+    ok &= Write(cloud, "game-data", Text(std::string(1, '\x02') + "1;2;3;37;1234;0;1;"));
+    ok &= Write(cloud, "game-data-korean", Text(std::string(1, '\x82') + "1;2;3;"));
+    ok &= Write(cloud, "nothing-stored", Text(std::string(1, '\x05')));
+    const std::vector<Bytes> stages = SavedStages();
+    for (size_t i = 0; i < stages.size(); ++i)
+        ok &= Write(root + "/fuzz_saved_stage", "stage-" + std::to_string(i), stages[i]);
+
     const std::string ani = root + "/fuzz_ani";
     Bytes one = {0x00, 0x01};
     Frame(&one, 0x11, {10, 20, 32, 16, 4, 8, 1, 2, 0, 0, 0, 0, 0, 0});
@@ -121,6 +168,13 @@ int main(int argc, char** argv) {
         ok &= Write(root + "/fuzz_stage_map_text", name + ".txt",
                     Text("# generated\n" + StageMapToText(maps[i])));
     }
+    const std::string replay = root + "/fuzz_replay";
+    ok &= Write(replay, "every-record",
+                Text("tamble-replay 1\nstage 5\nseed 3 2000\nshot 40 322 610 2000\nspeed 40\n"
+                     "recall 1840\nitem 1900 43\nshot 1950 -20 700 2011\nend clear 3470 2\n"));
+    ok &= Write(replay, "shared-message",
+                Text("Invite Vorel Tamble! https://example\r\ntamble-replay 1\r\nstage 300\r\n"
+                     "seed 4294967295 0\r\nitem 0 51\r\nend over 0 0\r\n"));
     if (!ok) {
         fprintf(stderr, "fuzz seeds: cannot write under %s\n", root.c_str());
         return 1;

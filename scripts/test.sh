@@ -31,6 +31,9 @@ for preset in default asan; do
       { tail -n 20 "$scratch/deb.log"; exit 1; }
     "$check" "$scratch/deb-out"
     rm -rf "$scratch"
+    # The game in headless Chromium beside the native shots (skipped without emscripten).
+    echo "== web: the browser build against the native pictures"
+    scripts/web-check.sh
   fi
 done
 

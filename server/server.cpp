@@ -10,6 +10,7 @@
 #include <openssl/x509.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/match_relay.h"
 #include "server/protocol.h"
 #include "server/server_log.h"
 #include "server/sns_token.h"
@@ -129,10 +131,16 @@ struct GameServer::Exchange {
     bool answered = false;
     std::string body;
     std::string address, method, path;
+    std::string origin;  // an allowed web page's origin, given back in the CORS headers
     int status = 0;
     std::string command = "none";
     int result = 0;
     std::string summary;
+    // A match relay call: its operation and room, and the poll's wait while suspended.
+    bool match = false;
+    std::string matchOp, room;
+    bool suspended = false;
+    uint64_t waitTicket = 0;
 };
 
 namespace {
@@ -163,12 +171,22 @@ void OnConnection(void* self, MHD_Connection* connection, void** context,
     }
 }
 
-// Queues a reply in one buffer; `close` also ends the connection after it.
+// Queues a reply in one buffer; `close` also ends the connection after it. A non-empty
+// `origin` (an allowed web page's) lets that page read the reply.
 bool Send(MHD_Connection* connection, int status, const std::string& body, const char* type,
-          bool close, const char* allow = nullptr) {
+          bool close, const char* allow = nullptr, const std::string& origin = {}) {
     MHD_Response* response = MHD_create_response_from_buffer(
         body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return false;
+    if (!origin.empty()) {
+        MHD_add_response_header(response, "Access-Control-Allow-Origin", origin.c_str());
+        MHD_add_response_header(response, "Vary", "Origin");
+        if (status == 204) {
+            MHD_add_response_header(response, "Access-Control-Allow-Methods", "POST");
+            MHD_add_response_header(response, "Access-Control-Allow-Headers", "Content-Type");
+            MHD_add_response_header(response, "Access-Control-Max-Age", "600");
+        }
+    }
     MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type);
     MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
     if (close) MHD_add_response_header(response, MHD_HTTP_HEADER_CONNECTION, "close");
@@ -228,10 +246,19 @@ std::unique_ptr<GameServer> GameServer::Start(const ListenOptions& options,
     }
 
     server->store_ = CountStoreErrors(std::move(store), &server->metrics_);
+    server->relay_ = std::make_unique<MatchRelay>(
+        MatchLimits(), config.snsKey,
+        [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       Clock::now().time_since_epoch())
+                .count();
+        },
+        config.clock ? config.clock : [] { return static_cast<int64_t>(time(nullptr)); });
     server->handlers_ = std::make_unique<GameHandlers>(*server->store_, std::move(config));
     server->address_ = options.address;
 
-    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
+    // Suspended connections carry the relay's long polls without holding a thread.
+    unsigned flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG | MHD_ALLOW_SUSPEND_RESUME;
     if (v6) flags |= MHD_USE_IPv6;
     if (server->tls_) flags |= MHD_USE_TLS;
     const unsigned threads = options.threads > 1 ? static_cast<unsigned>(options.threads) : 1;
@@ -296,6 +323,9 @@ void GameServer::CutSlowRequests() {
     const auto limit = std::chrono::seconds(options_.requestSeconds);
     std::unique_lock<std::mutex> lock(peersMutex_);
     while (!stopping_.wait_for(lock, kReaperPeriod, [this] { return stop_; })) {
+        lock.unlock();
+        relay_->Sweep();
+        lock.lock();
         const Clock::time_point now = Clock::now();
         for (Peer* peer : peers_) {
             if (peer->busy || peer->cut || peer->fd < 0 || now - peer->since < limit) continue;
@@ -326,7 +356,9 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
         exchange->result = result::kBadRequest;
         exchange->summary = "refused: " + why;
         Count(*exchange);
-        return Send(c, status, RefusalBody(why), "application/json", true, allow) ? 1 : 0;
+        return Send(c, status, RefusalBody(why), "application/json", true, allow, exchange->origin)
+                   ? 1
+                   : 0;
     };
     if (exchange->answered) {
         *uploadSize = 0;  // the rest of a refused body is dropped unread
@@ -335,16 +367,29 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
 
     if (!exchange->headersChecked) {
         exchange->headersChecked = true;
+        const char* origin = Header(c, MHD_HTTP_HEADER_ORIGIN);
+        const bool allowedOrigin =
+            origin && std::find(options_.allowedOrigins.begin(), options_.allowedOrigins.end(),
+                                origin) != options_.allowedOrigins.end();
+        if (allowedOrigin) exchange->origin = origin;
         if (!tls_) {
-            // The game never sends an Origin; a browser always does on a POST. A rebound host
-            // name shows in Host.
+            // The game never sends an Origin; a browser always does on a POST, and only the
+            // pages allowed by name may talk to a server on the player's machine. A rebound
+            // host name shows in Host.
             const char* host = Header(c, MHD_HTTP_HEADER_HOST);
             const std::string suffix = ":" + std::to_string(port_);
-            if (Header(c, MHD_HTTP_HEADER_ORIGIN) || !host ||
+            if ((origin && !allowedOrigin) || !host ||
                 (host != "127.0.0.1" + suffix && host != "localhost" + suffix))
                 return refuse(403, "refused");
         }
         const std::string path = url ? url : "";
+        // A browser asks before its first POST from an allowed page.
+        if (allowedOrigin && path == kGamePath && strcmp(method, MHD_HTTP_METHOD_OPTIONS) == 0) {
+            exchange->answered = true;
+            exchange->status = 204;
+            exchange->summary = "preflight";
+            return Send(c, 204, "", "text/plain", false, nullptr, exchange->origin) ? 1 : 0;
+        }
         if (path == "/healthz" || path == "/metrics") {
             if (strcmp(method, MHD_HTTP_METHOD_GET) != 0)
                 return refuse(405, "only GET is served", MHD_HTTP_METHOD_GET);
@@ -354,7 +399,14 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
             if (path == "/healthz") return Send(c, 200, "ok\n", "text/plain", false) ? 1 : 0;
             return Send(c, 200, metrics_.Text(), "text/plain; version=0.0.4", false) ? 1 : 0;
         }
-        if (path != kGamePath) return refuse(404, "unknown path");
+        exchange->match = path.compare(0, strlen(kMatchPath), kMatchPath) == 0;
+        if (exchange->match) {
+            exchange->matchOp = path.substr(strlen(kMatchPath));
+            const char* room = MHD_lookup_connection_value(c, MHD_GET_ARGUMENT_KIND, "room");
+            exchange->room = room ? room : "";
+        } else if (path != kGamePath) {
+            return refuse(404, "unknown path");
+        }
         if (strcmp(method, MHD_HTTP_METHOD_POST) != 0)
             return refuse(405, "only POST is served", MHD_HTTP_METHOD_POST);
         // Compressed and chunked bodies are refused: the size limit has to hold for what is
@@ -366,17 +418,19 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
         if (Header(c, MHD_HTTP_HEADER_TRANSFER_ENCODING) || !length)
             return refuse(411, "a Content-Length is required");
         int64_t announced = 0;
+        const size_t limit = exchange->match ? kMaxMatchBodyBytes : kMaxBodyBytes;
         if (!ParseDecimal(length, false, INT64_C(999999999999), &announced) ||
-            announced > static_cast<int64_t>(kMaxBodyBytes))
-            return refuse(413, "body larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+            announced > static_cast<int64_t>(limit))
+            return refuse(413, "body larger than " + std::to_string(limit) + " bytes");
         exchange->body.reserve(static_cast<size_t>(announced));
         return 1;
     }
 
     if (*uploadSize > 0) {
-        if (exchange->body.size() + *uploadSize > kMaxBodyBytes) {
+        const size_t limit = exchange->match ? kMaxMatchBodyBytes : kMaxBodyBytes;
+        if (exchange->body.size() + *uploadSize > limit) {
             *uploadSize = 0;
-            return refuse(413, "body larger than " + std::to_string(kMaxBodyBytes) + " bytes");
+            return refuse(413, "body larger than " + std::to_string(limit) + " bytes");
         }
         exchange->body.append(upload, *uploadSize);
         *uploadSize = 0;
@@ -388,6 +442,7 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
         std::lock_guard<std::mutex> lock(peersMutex_);
         exchange->peer->busy = true;
     }
+    if (exchange->match) return AnswerMatch(c, exchange);
     const Reply reply = handlers_->Handle(exchange->body);
     exchange->answered = true;
     exchange->status = reply.status;
@@ -395,7 +450,30 @@ int GameServer::Answer(void* connection, const char* url, const char* method, co
     exchange->result = reply.result;
     exchange->summary = reply.summary;
     Count(*exchange);
-    return Send(c, reply.status, reply.body, "application/json", false) ? 1 : 0;
+    return Send(c, reply.status, reply.body, "application/json", false, nullptr, exchange->origin)
+               ? 1
+               : 0;
+}
+
+int GameServer::AnswerMatch(void* connection, Exchange* exchange) {
+    auto* c = static_cast<MHD_Connection*>(connection);
+    // A resumed poll answers with what there is now, news or not.
+    const bool mayWait = !exchange->suspended;
+    exchange->suspended = false;
+    exchange->waitTicket = 0;
+    const MatchReply reply =
+        relay_->Handle(exchange->matchOp, exchange->room, exchange->body, mayWait);
+    if (reply.wait) {
+        MHD_suspend_connection(c);
+        exchange->suspended = true;
+        exchange->waitTicket = relay_->Wait(exchange->body, [c] { MHD_resume_connection(c); });
+        return 1;
+    }
+    exchange->answered = true;
+    exchange->status = reply.status;
+    exchange->command = "match_" + Printable(exchange->matchOp.c_str(), 8);
+    exchange->summary = reply.summary;
+    return Send(c, reply.status, reply.body, "application/json", reply.status != 200) ? 1 : 0;
 }
 
 void GameServer::Count(const Exchange& exchange) {
@@ -406,6 +484,7 @@ void GameServer::Count(const Exchange& exchange) {
 
 void GameServer::Completed(void*, Exchange* exchange) {
     if (!exchange) return;
+    if (exchange->waitTicket) relay_->Cancel(exchange->waitTicket);
     const double seconds = std::chrono::duration<double>(Clock::now() - exchange->start).count();
     if (exchange->peer) {
         std::lock_guard<std::mutex> lock(peersMutex_);
@@ -427,6 +506,8 @@ GameServer::~GameServer() {
 
 void GameServer::Stop() {
     if (!daemon_) return;
+    // A suspended poll must be resumed before the library can close it.
+    relay_->Close();
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
     {

@@ -1,4 +1,5 @@
-// The game server over HTTP(S): one POST route, kGamePath, plus GET /healthz and /metrics,
+// The game server over HTTP(S): the game's POST route, kGamePath, the match relay's under
+// kMatchPath (match_relay.h, long polls on suspended connections), GET /healthz and /metrics,
 // served while the object lives by a few threads that each watch many connections, so that
 // idle or slow clients cost a socket and a bounded buffer, never a thread. HTTPS needs a
 // certificate and key; plain HTTP is served on 127.0.0.1 only and then refuses what a web page
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "server/handlers.h"
 #include "server/player_store.h"
@@ -19,6 +21,8 @@
 struct MHD_Daemon;
 
 namespace tamble {
+
+class MatchRelay;
 
 struct ListenOptions {
     std::string address = "127.0.0.1";
@@ -36,6 +40,9 @@ struct ListenOptions {
     int requestSeconds = 10;
     // Memory per connection; the request line and headers must fit in it.
     int connectionBytes = 32 * 1024;
+    // Web pages ("scheme://host[:port]", exact) whose requests are answered with CORS headers,
+    // so that the game in a browser can read the replies. Empty: none, as the phone needs.
+    std::vector<std::string> allowedOrigins = {};
 };
 
 class GameServer {
@@ -66,6 +73,7 @@ public:
     void Completed(void* connection, Exchange* exchange);
     void PeerOpened(void* connection, void** context);
     void PeerClosed(Peer* peer);
+    int AnswerMatch(void* connection, Exchange* exchange);
 
 private:
     GameServer() = default;
@@ -76,6 +84,7 @@ private:
     ServerMetrics metrics_;
     std::unique_ptr<PlayerStore> store_;
     std::unique_ptr<GameHandlers> handlers_;
+    std::unique_ptr<MatchRelay> relay_;
     MHD_Daemon* daemon_ = nullptr;
     std::string address_;
     int port_ = 0;

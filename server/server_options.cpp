@@ -1,11 +1,35 @@
 #include "server/server_options.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdint>
 
 #include "server/protocol.h"
 
 namespace tamble {
+
+namespace {
+
+// "http://host" or "https://host:port" as a browser sends it in Origin: no path, no wildcard.
+bool IsWebOrigin(const std::string& text) {
+    size_t at = 0;
+    if (text.rfind("https://", 0) == 0)
+        at = 8;
+    else if (text.rfind("http://", 0) == 0)
+        at = 7;
+    else
+        return false;
+    const size_t colon = text.find(':', at);
+    const std::string host = text.substr(at, colon == std::string::npos ? colon : colon - at);
+    if (host.empty()) return false;
+    for (const char c : host)
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') return false;
+    if (colon == std::string::npos) return true;
+    int64_t port = 0;
+    return ParseDecimal(text.substr(colon + 1), false, 65535, &port) && port > 0;
+}
+
+}  // namespace
 
 std::string ServerUsage() {
     return "usage: tamble-server --sns-key-file FILE [--port N] [--listen ADDRESS] [--db "
@@ -14,6 +38,7 @@ std::string ServerUsage() {
            "                     [--version TEXT]... [--manage-type 0-3] [--message TEXT]\n"
            "                     [--threads N] [--max-connections N] [--max-per-address N]\n"
            "                     [--idle-seconds N] [--request-seconds N]\n"
+           "                     [--allow-origin ORIGIN]...\n"
            "  --sns-key-file FILE  the game service's key (hex, owner-only): logins must carry\n"
            "                       a token it signed\n"
            "  --port N             TCP port, 0 for any free one (default 8443)\n"
@@ -31,7 +56,10 @@ std::string ServerUsage() {
            "  --max-per-address N  open connections per client address, 0 for no limit\n"
            "                       (default 64; raise it behind a proxy)\n"
            "  --idle-seconds N     silence after which a connection is closed (default 10)\n"
-           "  --request-seconds N  time a client has to send a whole request (default 10)\n";
+           "  --request-seconds N  time a client has to send a whole request (default 10)\n"
+           "  --allow-origin ORIGIN\n"
+           "                       a web page (scheme://host[:port]) that may play through this\n"
+           "                       server from a browser (CORS), repeatable; none by default\n";
 }
 
 bool ParseServerCommandLine(int argc, const char* const* argv, ServerCommandLine* out,
@@ -81,6 +109,15 @@ bool ParseServerCommandLine(int argc, const char* const* argv, ServerCommandLine
             if (arg == "--max-per-address") line.listen.maxConnectionsPerAddress = n;
             if (arg == "--idle-seconds") line.listen.keepAliveSeconds = n;
             if (arg == "--request-seconds") line.listen.requestSeconds = n;
+        } else if (arg == "--allow-origin") {
+            if (!value(&text)) return false;
+            if (!IsWebOrigin(text)) {
+                *error =
+                    "--allow-origin needs scheme://host[:port] (http or https, no path), not " +
+                    text;
+                return false;
+            }
+            line.listen.allowedOrigins.push_back(text);
         } else if (arg == "--sns-key-file") {
             if (!value(&line.snsKeyFile)) return false;
         } else if (arg == "--db") {

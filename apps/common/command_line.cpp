@@ -47,11 +47,11 @@ bool Parse(CLI::App& app, const std::vector<std::string>& args, bool* help, std:
     return true;
 }
 
-CLI::Validator WholeNumber(long lo, long hi) {
+CLI::Validator WholeNumber(long long lo, long long hi) {
     const std::string range = std::to_string(lo) + " to " + std::to_string(hi);
     return CLI::Validator(
         [lo, hi, range](std::string& text) {
-            long value = 0;
+            long long value = 0;
             if (ParseWholeNumber(text, lo, hi, &value)) return std::string();
             return "\"" + text + "\" is not a whole number from " + range;
         },

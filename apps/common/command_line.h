@@ -18,7 +18,7 @@ void Configure(CLI::App& app);
 bool Parse(CLI::App& app, const std::vector<std::string>& args, bool* help, std::string* error);
 
 // Checks that a value is a whole decimal number from lo to hi.
-CLI::Validator WholeNumber(long lo, long hi);
+CLI::Validator WholeNumber(long long lo, long long hi);
 
 // Prints "PROGRAM: error" and the hint to standard error; returns kBadArguments.
 int ReportBadArguments(const char* program, const std::string& error);

@@ -8,6 +8,7 @@
 
 #include "command_line.h"
 #include "difficulty.h"
+#include "game/replay.h"
 #include "platform/log.h"
 #include "sim_options.h"
 #include "simulator.h"
@@ -33,13 +34,33 @@ int main(int argc, char** argv) {
         self[n] = 0;
         return RunDifficultyReport(options, self);
     }
+    static Replay replay;
+    if (!options.replayPath.empty()) {
+        if (!ReadReplayFile(options.replayPath, &replay, &error)) {
+            fprintf(stderr, "tamble-sim: %s\n", error.c_str());
+            return 1;
+        }
+        options.stage = replay.stage;
+        options.seed = replay.seed;
+        PlayReplay(replay);
+    }
     if (const int code = CheckSimResources(options)) return code;
     Simulator sim;
     if (!sim.Start(options, &error)) {
         fprintf(stderr, "tamble-sim: %s\n", error.c_str());
         return 1;
     }
-    sim.Run();
+    int code = 0;
+    if (options.replayPath.empty()) {
+        sim.Run();
+    } else if (!sim.RunReplay(replay, &error)) {
+        fprintf(stderr, "tamble-sim: %s: %s\n", options.replayPath.c_str(), error.c_str());
+        code = 1;
+    }
     printf("%s\n", sim.ResultJson().c_str());
-    return 0;
+    if (!options.recordPath.empty() && !sim.WriteRecord(options.recordPath, &error)) {
+        fprintf(stderr, "tamble-sim: %s\n", error.c_str());
+        code = 1;
+    }
+    return code;
 }

@@ -41,7 +41,8 @@ bool ParseRange(const std::string& text, int* from, int* to) {
 void Define(CLI::App& app, SimOptions* o, Raw* raw) {
     cli::Configure(app);
     app.footer(
-        "Exit codes: 0 played, 1 a missing or bad map or an unwritable trace, 2 bad arguments.");
+        "Exit codes: 0 played, 1 a missing or bad map, an unwritable trace or record, or a replay "
+        "refused or not ending as it says, 2 bad arguments.");
     app.add_option("--stage", o->stage, "stage N: map/N.map of the resource folder")
         ->type_name("N")
         ->check(cli::WholeNumber(1, 100000));
@@ -76,6 +77,11 @@ void Define(CLI::App& app, SimOptions* o, Raw* raw) {
         ->type_name("N")
         ->check(cli::WholeNumber(0, UINT_MAX));
     app.add_option("--trace", o->tracePath, "write one JSON line a frame")->type_name("FILE");
+    app.add_option("--replay", o->replayPath,
+                   "play this replay (its stage and seed) and check that it ends as it says")
+        ->type_name("FILE");
+    app.add_option("--record", o->recordPath, "write the replay of what was played to FILE")
+        ->type_name("FILE");
     app.add_option("--res", o->resourceDir,
                    "the resource folder (default ../res beside the program)")
         ->type_name("DIR");
@@ -113,7 +119,7 @@ std::string SimHelpText() {
     Raw raw;
     CLI::App app(
         "tamble-sim: plays a stage without screen or sound and prints one JSON object.\n"
-        "Give --stage N, --map FILE or both; or --difficulty for the report.",
+        "Give --stage N, --map FILE or both, or --replay FILE; or --difficulty for the report.",
         "tamble-sim");
     Define(app, &o, &raw);
     return app.help();
@@ -138,7 +144,18 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options,
         *error = "give --bot or --player, not both";
         return false;
     }
-    if (!o.help && !o.difficulty && !o.stageGiven && o.mapFile.empty()) {
+    if (!o.replayPath.empty() &&
+        (o.bot || !o.player.empty() || !o.shots.empty() || !o.mapFile.empty())) {
+        *error =
+            "--replay plays its own moves on its own stage: no --shot, --bot, --player or --map";
+        return false;
+    }
+    // A replay starts with no coins, so lightning bought with --coins would not play again.
+    if (!o.recordPath.empty() && o.coins > 0) {
+        *error = "a replay keeps no coins: give --record or --coins, not both";
+        return false;
+    }
+    if (!o.help && !o.difficulty && !o.stageGiven && o.mapFile.empty() && o.replayPath.empty()) {
         *error = "give --stage N or --map FILE";
         return false;
     }

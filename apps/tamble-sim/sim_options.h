@@ -22,6 +22,8 @@ struct SimOptions {
     int maxTurns = 500;
     unsigned seed = 1;
     std::string tracePath;
+    std::string replayPath;  // play this replay instead of shots or the bot
+    std::string recordPath;  // write the replay of what was played here
     int recallAfter = 1800;  // frames of a volley before the recall button is pressed
     bool verbose = false;
     // The difficulty report: every stage of [firstStage, lastStage] with each player model

@@ -6,13 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bot.h"
 #include "core/globals.h"
 #include "core/process.h"
+#include "core/random.h"
 #include "core/resource_list.h"
 #include "game/game.h"
+#include "game/game_bot.h"
 #include "game/game_map_format.h"
 #include "game/game_result.h"
+#include "game/replay.h"
 #include "person.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -137,7 +139,7 @@ bool Simulator::Start(const SimOptions& options, std::string* error) {
 
     pf::AudioEngine::install(&quietAudio);
     pf::UseVirtualClock(kVirtualStartMs);
-    srand(options.seed);
+    SeedRandom(options.seed);
     g_Util = new CUtil();
     g_Sound = new Sound();
     g_SelectStage = options.stage;
@@ -273,6 +275,57 @@ void Simulator::PlayAsPerson() {
             return;
         }
     }
+}
+
+bool Simulator::RunReplay(const Replay& replay, std::string* error) {
+    CGame& g = *game_;
+    const int64_t limit = frames_ + (replay.count ? replay.events[replay.count - 1].frame : 0) +
+                          kAfterRecallFrames * 4;
+    while (ReplayPending() || g.turnState != CGame::TURN_READY) {
+        if (!ReplayFault().empty()) break;
+        if (frames_ > limit) {
+            *error = "the stage did not come back to aiming after the last move";
+            return false;
+        }
+        Frame();
+    }
+    turns_ = RecordedReplay().turns;
+    if (!ReplayFault().empty()) {
+        *error = ReplayFault();
+        return false;
+    }
+    const int end = g.endState == CGame::END_CLEAR  ? Replay::CLEAR
+                    : g.endState == CGame::END_OVER ? Replay::OVER
+                                                    : Replay::PLAYING;
+    if (end != replay.end || g.score != replay.score || turns_ != replay.turns) {
+        *error = "it says " + ReplayEndText(replay.end, replay.score, replay.turns) +
+                 " but played " + ReplayEndText(end, g.score, turns_);
+        return false;
+    }
+    return true;
+}
+
+bool Simulator::WriteRecord(const std::string& path, std::string* error) const {
+    static Replay record;
+    record = RecordedReplay();
+    record.end = game_->endState == CGame::END_CLEAR  ? Replay::CLEAR
+                 : game_->endState == CGame::END_OVER ? Replay::OVER
+                                                      : Replay::PLAYING;
+    record.score = game_->score;
+    const std::string text = FormatReplay(record);
+    if (text.empty()) {
+        *error = "the stage took more than " + std::to_string(Replay::EVENT_MAX) +
+                 " moves: no replay written";
+        return false;
+    }
+    FILE* f = fopen(path.c_str(), "w");
+    bool ok = f && fputs(text.c_str(), f) >= 0;
+    if (f) ok = fclose(f) == 0 && ok;
+    if (!ok) {
+        *error = "cannot write the replay " + path;
+        return false;
+    }
+    return true;
 }
 
 std::string Simulator::ResultJson() const {

@@ -9,6 +9,7 @@
 #include "sim_options.h"
 
 class CGame;
+struct Replay;
 
 // --res, else beside the program or where it is installed.
 std::string SimResourceFolder(const SimOptions& options);
@@ -27,6 +28,11 @@ public:
     // Plays out the shots, then the bot or the player model when asked for, within the turn
     // limit.
     void Run();
+    // Plays the replay handed to PlayReplay before Start to the end of its moves and the turn
+    // after; false, with the reason, when it did not play or did not end as it says.
+    bool RunReplay(const Replay& replay, std::string* error);
+    // The replay of what was played, ending as the game stands now.
+    bool WriteRecord(const std::string& path, std::string* error) const;
     // The result object, one line: the game's result, and with --player what the driver
     // counted.
     std::string ResultJson() const;

@@ -1,5 +1,7 @@
 #include "app_setup.h"
 
+#include "app_network.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,20 +12,21 @@
 #include <random>
 
 #include "backends/host/desktop_host.h"
+#include "backends/host/desktop_match.h"
 #include "backends/host/host_overlay.h"
-#include "backends/http/curl_transport.h"
-#include "backends/http/download_file.h"
+#include "backends/host/match_overlay.h"
+#include "bridge/jni_ctrl.h"
 #include "bridge/native_callbacks.h"
 #include "core/globals.h"
+#include "core/process.h"
+#include "core/random.h"
 #include "net/http_ctrl.h"
 #include "platform/download.h"
 #include "platform/file_utils.h"
 #include "platform/host.h"
 #include "platform/http_client.h"
 #include "platform/log.h"
-#include "server/server.h"
-#include "server/server_log.h"
-#include "server/sns_token.h"
+#include "shell/main_frame.h"
 #include "shell/resource_folder.h"
 
 namespace {
@@ -61,10 +64,14 @@ std::string SettingFromFile(const std::string& path, const std::string& key) {
     return {};
 }
 
+}  // namespace
+
 std::string Setting(const std::string& dataDir, const char* env, const char* key) {
     if (const char* value = getenv(env); value && *value) return value;
     return SettingFromFile(dataDir + "settings.cfg", key);
 }
+
+namespace {
 
 // The account the game server knows this machine by when no game-service id is set: the
 // server refuses an empty one. Made once, kept in the writable folder.
@@ -83,64 +90,50 @@ std::string LocalPlayerId(const std::string& writable) {
     return id;
 }
 
-constexpr char kEmbeddedKeyFile[] = "sns.key";
-
-// The game's own server, stopped when the program ends.
-std::unique_ptr<tamble::GameServer>& EmbeddedServer() {
-    static std::unique_ptr<tamble::GameServer> server;
-    return server;
-}
-
-// How long a game-service token made here stays good: the game asks for one at start and
-// logs in with it soon after.
-constexpr int64_t kTokenSeconds = 3600;
-
-std::string ServerUrl(const AppOptions& options, const std::string& writable) {
-    return options.server.empty() ? Setting(writable, "TAMBLE_SERVER", "server") : options.server;
-}
-
-// The game service's key: TAMBLE_SNS_KEY_FILE or "sns_key_file=" (the file a server's operator
-// hands out), else, for the game's own server, the one it shares with this host, made on
-// first use in the writable folder. Empty when there is none: the host then hands out
-// player_key as it is.
-bool GameServiceKey(const AppOptions& options, const std::string& writable, bool korean,
-                    std::string* key, std::string* error) {
-    const std::string file = Setting(writable, "TAMBLE_SNS_KEY_FILE", "sns_key_file");
-    if (!file.empty()) return tamble::ReadSnsKeyFile(file, key, error);
-    if (!korean || !ServerUrl(options, writable).empty()) return true;
-    return tamble::ReadOrMakeSnsKeyFile(writable + kEmbeddedKeyFile, key, error);
-}
-
-// The game server's address: --server, TAMBLE_SERVER or "server=" in settings.cfg. Without one
-// a Korean game starts its own server on loopback, its database in the writable folder, so that
-// Korean mode works on a fresh machine with no set-up. English games never talk to a server.
-bool SetUpGameServer(const AppOptions& options, const std::string& writable, bool korean,
-                     std::string* error) {
-    const std::string url = ServerUrl(options, writable);
-    if (!url.empty()) {
-        std::string why;
-        if (CHttpCtrl::SetServerUrl(url, &why)) return true;
-        *error = "game server address refused: " + why;
+// The cloud's folder: --cloud, TAMBLE_CLOUD_DIR or "cloud_dir=", else the default beside the
+// player's data; a run on a temporary data folder gets a temporary cloud as well, so that a
+// try-out never replaces the player's cloud copy. TAMBLE_CLOUD or "cloud=" sets how it answers.
+bool SetUpCloud(const AppOptions& options, const std::string& writable, bool temporaryData,
+                pf::DesktopCloudSettings* cloud, std::string* error) {
+    cloud->folder = options.cloudDir.empty() ? Setting(writable, "TAMBLE_CLOUD_DIR", "cloud_dir")
+                                             : options.cloudDir;
+    if (cloud->folder.empty() && temporaryData) {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tamble-cloud-XXXXXX";
+        cloud->folder = mkdtemp(pattern.data()) ? pattern + "/" : "./tamble-cloud/";
+    }
+    const std::string mode = Setting(writable, "TAMBLE_CLOUD", "cloud");
+    if (!mode.empty() && !pf::ParseCloudMode(mode, &cloud->mode)) {
+        *error = "cloud is on, fail or offline, not " + mode;
         return false;
     }
-    CHttpCtrl::SetServerUrl("");
-    if (!korean || EmbeddedServer()) return true;
-    // One line a request: wanted when looking into the server, noise otherwise.
-    tamble::SetServerLogSink(
-        [](const std::string& line) { pf::LogVerbose("server: %s", line.c_str()); });
-    int port = 0;
-    std::string why;
-    EmbeddedServer() = tamble::StartEmbeddedServer(writable + "players.db",
-                                                   writable + kEmbeddedKeyFile, &port, &why);
-    if (!EmbeddedServer()) {
-        // The game still runs; every request then offers the network popup's retry.
-        pf::Log("the game's own server did not start: %s", why.c_str());
-        tamble::SetServerLogSink(nullptr);
-        return true;
-    }
-    CHttpCtrl::SetServerUrl("http://127.0.0.1:" + std::to_string(port));
-    pf::Log("the game's own server listens on 127.0.0.1:%d", port);
+    cloud->SendSaveResult = Native_SendSaveResult;
+    cloud->SendLoadResult = [](int result, const std::string& text) {
+        Native_SendLoadResult(result, text.data(), static_cast<int>(text.size()));
+    };
+    cloud->LoadUploadInfo = Native_LoadUploadInfo;
+    cloud->GetProcState = Native_GetProcState;
     return true;
+}
+
+// A match room is asked for once, when the title is first shown, as a phone's game service
+// opens one from its own lobby; a player who starts a game alone meanwhile leaves it, so that
+// an opponent arriving later does not break into that game.
+void MatchFollowsTheScreen() {
+    static bool asked = false;
+    pf::DesktopMatch& match = pf::DesktopMatch::get();
+    if (!match.enabled() || !g_JniCtrl) {
+        asked = false;
+        return;
+    }
+    const pf::DesktopMatch::Phase phase = match.phase();
+    const bool inRoom = phase == pf::DesktopMatch::Phase::kJoining ||
+                        phase == pf::DesktopMatch::Phase::kWaiting ||
+                        phase == pf::DesktopMatch::Phase::kMatched;
+    if (inRoom && g_ProcState == PROC_GAME && g_JniCtrl->isSinglePlay()) g_JniCtrl->LeftRoom();
+    if (asked || g_ProcState != PROC_TITLE) return;
+    asked = true;
+    g_JniCtrl->MakeRoom();
 }
 
 }  // namespace
@@ -179,10 +172,7 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         // The game still runs; the server then refuses the login, as it would a forged one.
         pf::Log("no game-service key: %s", keyError.c_str());
     } else if (!serviceKey.empty()) {
-        host.issuePlayerKey = [serviceKey, id = host.playerId] {
-            return tamble::MakeSnsToken(serviceKey, id,
-                                        static_cast<int64_t>(time(nullptr)) + kTokenSeconds);
-        };
+        host.issuePlayerKey = PlayerKeyIssuer(serviceKey, host.playerId);
     }
     const std::string nick = Setting(files.writablePath(), "TAMBLE_PLAYER_NICK", "player_nick");
     if (!nick.empty()) host.playerNick = nick;
@@ -193,6 +183,9 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
         return false;
     }
     host.adsAvailable = Setting(files.writablePath(), "TAMBLE_ADS", "ads") != "off";
+    if (!SetUpCloud(options, files.writablePath(), fresh && options.dataDir.empty(), &host.cloud,
+                    error))
+        return false;
     host.openUrls = !headless;
     host.setClipboard = context->setClipboard;
     pf::DesktopHostCallbacks& c = host.callbacks;
@@ -203,9 +196,13 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     c.SendRankInfo = [](const std::string& text) {
         Native_SendRankInfo(text.data(), static_cast<int>(text.size()));
     };
+    c.SendEnterUserNick = [](const std::string& name) {
+        Native_SendEnterUserNick(name.data(), static_cast<int>(name.size()));
+    };
     c.SendConnectError = Native_SendConnectError;
     c.LogOutState = Native_LogOutState;
     c.SetLoadBanner = Native_SetLoadBanner;
+    c.DialogMess = Native_DialogMess;
     c.startAD = Native_startAD;
     c.endAD = Native_endAD;
     c.SkippAd = Native_SkippAd;
@@ -219,21 +216,18 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     };
     pf::InstallDesktopHost(host);
     if (!SetUpGameServer(options, files.writablePath(), korean, error)) return false;
+    const std::string account =
+        host.playerId.empty() ? LocalPlayerId(files.writablePath()) : host.playerId;
+    if (!SetUpMatch(options, files.writablePath(), host, account, error)) return false;
 
-    auto transport = std::make_shared<pf::CurlTransport>();
-    const std::string ca = Setting(files.writablePath(), "TAMBLE_CA_FILE", "ca_file");
-    if (!ca.empty()) transport->setCaFile(ca);
-    pf::HttpClient::get().setTransport(transport);
-    pf::HttpClient::get().setSynchronous(headless);
-    pf::SetDownloader([ca](const std::string& url, const std::string& path, std::string* why) {
-        pf::DownloadOptions download;
-        download.caFile = ca;
-        return pf::DownloadToFile(url, path, why, download);
-    });
+    InstallHttpTransport(files.writablePath(), headless);
 
     g_UnlockedStages = options.unlockStages;
-    // The game uses the C library's generator; headless runs replay with a fixed seed.
-    srand(options.seedGiven ? options.seed : headless ? 1u : static_cast<unsigned>(time(nullptr)));
+    // The game uses the C library's generator (counted, core/random.h); headless runs replay
+    // with a fixed seed.
+    SeedRandom(options.seedGiven ? options.seed
+               : headless        ? 1u
+                                 : static_cast<unsigned>(time(nullptr)));
     return true;
 }
 
@@ -245,6 +239,24 @@ bool LaunchApp(AppContext* context, std::string* error) {
     }
     context->overlay = pf::HostOverlay::create();
     pf::Director::get().runningScene()->addChild(context->overlay, 1000);
+    if (pf::DesktopMatch::get().enabled()) {
+        pf::MatchOverlay::Actions actions;
+        actions.offerJoin = [] {
+            return g_ProcState == PROC_TITLE && g_JniCtrl && g_JniCtrl->isSinglePlay();
+        };
+        actions.join = [] {
+            if (g_JniCtrl) g_JniCtrl->MakeRoom();
+        };
+        actions.cancel = [] {
+            if (g_JniCtrl) g_JniCtrl->LeftRoom();
+        };
+        actions.korean = g_Korean;
+        // Between the title's help button and its bottom panel.
+        const pf::Vec2 low = MainFrame::ToEngine(180, 900), high = MainFrame::ToEngine(460, 848);
+        actions.findButton = {low.x, low.y, high.x - low.x, high.y - low.y};
+        context->matchOverlay = pf::MatchOverlay::create(std::move(actions));
+        pf::Director::get().runningScene()->addChild(context->matchOverlay, 999);
+    }
     return true;
 }
 
@@ -266,6 +278,12 @@ void DispatchTouches(AppContext& context, pf::Director::TouchPhase phase,
                     break;
             }
         }
+        if (!taken && context.matchOverlay && !(context.overlay && context.overlay->modal())) {
+            if (phase == pf::Director::TouchPhase::kBegan)
+                taken = context.matchOverlay->touchBegan(touch.location);
+            else if (phase != pf::Director::TouchPhase::kMoved)
+                taken = context.matchOverlay->touchEnded(touch.location);
+        }
         if (!taken) game.push_back(touch);
     }
     if (!game.empty()) pf::Director::get().dispatchTouches(phase, game);
@@ -279,12 +297,15 @@ void DispatchMouseWheel(AppContext& context, int steps) {
 void RunPendingCallbacks() {
     pf::Host::get().runCallbacks();
     pf::HttpClient::get().dispatchResponses();
+    pf::DesktopMatch::get().pump();
+    MatchFollowsTheScreen();
 }
 
 void ShutdownApp(AppContext* context) {
+    pf::DesktopMatch::get().shutdown();
     if (context->app) context->app->applicationWillTerminate();
-    // The transport's curl handle keeps its TLS connection; it must go while OpenSSL is still
-    // set up, not with the client's static at exit, after OpenSSL's own exit handler.
+    // A transport's connection must go while its TLS library is still set up, not with the
+    // client's static at exit.
     pf::HttpClient::get().shutdown();
     pf::HttpClient::get().setTransport(nullptr);
 }

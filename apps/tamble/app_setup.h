@@ -13,13 +13,16 @@
 
 namespace pf {
 class HostOverlay;
-}
+class MatchOverlay;
+}  // namespace pf
 
 struct AppContext {
     std::unique_ptr<AppDelegate> app;
     std::string dataDir;
     // What the host shows over the game (advertisements, toasts, dialogs); made at launch.
     pf::HostOverlay* overlay = nullptr;
+    // The match room's waiting card and find button, when a match relay is set.
+    pf::MatchOverlay* matchOverlay = nullptr;
     // The window's clipboard, for shared texts; empty headless.
     std::function<void(const std::string&)> setClipboard;
 };

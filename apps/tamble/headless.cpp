@@ -1,26 +1,32 @@
 #include "headless.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "app_setup.h"
 #include "backends/audio/silent_audio.h"
 #include "backends/egl/egl_context.h"
+#include "backends/host/desktop_host.h"
+#include "backends/host/desktop_match.h"
 #include "bridge/native_callbacks.h"
+#include "host_script.h"
 #include "platform/clock.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "replay_run.h"
+#include "run_clock.h"
 #include "shell/main_frame.h"
 #include "state_dump.h"
 #include "touch_script.h"
 
 namespace {
 
-constexpr int kFramesPerSecond = 30;
-// A fixed start for the virtual clock, so that dates and timers replay.
-constexpr int64_t kVirtualStartMs = 1767225600000;  // 2026-01-01 00:00 UTC
+// A replay without --frames runs until it has played out, within this many frames.
+constexpr int kReplayFrameLimit = 3000000;
 
 bool SaveShot(pf::RenderDevice& device, const std::string& path) {
     pf::Image image;
@@ -46,13 +52,23 @@ void Deliver(const ScriptEvent& event, AppContext& context) {
             DispatchMouseWheel(context, event.steps);
             break;
         case ScriptEvent::kBack:
-            Native_BackKey();
+            if (pf::DesktopHostScreen().menuOpen()) {
+                pf::DesktopHostScreen().toggleMenu();
+            } else {
+                Native_BackKey();
+            }
             break;
         case ScriptEvent::kBackground:
             app.applicationDidEnterBackground();
             break;
         case ScriptEvent::kForeground:
             app.applicationWillEnterForeground();
+            break;
+        case ScriptEvent::kHostMenu:
+        case ScriptEvent::kCloudUpload:
+        case ScriptEvent::kCloudLoad:
+        case ScriptEvent::kDialog:
+            DeliverHostEvent(event);
             break;
     }
 }
@@ -87,16 +103,31 @@ int RunHeadless(const AppOptions& options) {
     pf::AudioEngine::install(&audio);
     pf::UseVirtualClock(kVirtualStartMs);
 
+    ReplayRun replay;
+    if (!replay.Load(options, &error)) {
+        fprintf(stderr, "tamble: %s\n", error.c_str());
+        return 1;
+    }
     AppContext app;
     if (!PrepareApp(options, true, &app, &error) || !LaunchApp(&app, &error)) {
         fprintf(stderr, "tamble: %s\n", error.c_str());
         return 1;
     }
+    // A replay without --frames runs to its end, within a bound no stage comes near.
+    const int frames = options.frames > 0 ? options.frames : kReplayFrameLimit;
 
     size_t next = 0;
     int failures = 0;
     GameScreenWatch watch;
-    for (int frame = 0; frame < options.frames && !director.isEnding(); ++frame) {
+    // An opponent plays in real time: with a match relay the frames keep to the wall clock.
+    const bool paced = pf::DesktopMatch::get().enabled();
+    const auto start = std::chrono::steady_clock::now();
+    int frame = 0;
+    for (; frame < frames && !director.isEnding() && !(options.frames == 0 && replay.Finished());
+         ++frame) {
+        if (paced)
+            std::this_thread::sleep_until(
+                start + std::chrono::milliseconds(frame * 1000 / kFramesPerSecond));
         for (; next < events.size() && events[next].frame <= frame; ++next)
             Deliver(events[next], app);
         RunPendingCallbacks();
@@ -111,14 +142,19 @@ int RunHeadless(const AppOptions& options) {
             }
         }
         watch.AfterFrame();
+        replay.AfterFrame();
         pf::AdvanceVirtualFrame(kFramesPerSecond);
     }
     for (const Shot& shot : options.shots) {
-        if (shot.frame >= options.frames) {
+        if (shot.frame >= frame) {
             fprintf(stderr, "tamble: shot at frame %d is past the last frame %d\n", shot.frame,
-                    options.frames - 1);
+                    frame - 1);
             ++failures;
         }
+    }
+    if (!replay.Check(&error)) {
+        fprintf(stderr, "tamble: %s: %s\n", options.replayPath.c_str(), error.c_str());
+        ++failures;
     }
     if (!options.dumpStatePath.empty() && !WriteStateDump(options.dumpStatePath, watch, &error)) {
         fprintf(stderr, "tamble: %s\n", error.c_str());

@@ -1,4 +1,6 @@
 // tamble: the game in a desktop window, or headless for tests, screenshots and bots.
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,12 @@
 #include "window.h"
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Pictures are decoded into buffers of megabytes that live until their texture is made.
+    // glibc otherwise raises its mmap threshold after the first such free and keeps the later
+    // ones in its heap, where freeing them does not give the memory back.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     AppOptions options;
     std::string error;

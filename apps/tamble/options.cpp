@@ -65,16 +65,29 @@ void Define(CLI::App& app, AppOptions* o, Raw* raw) {
                    "the writable folder (default ~/.local/share/vorel-tamble/; a fresh temporary "
                    "one for headless and --unlock-stages runs)")
         ->type_name("DIR");
+    app.add_option("--cloud", o->cloudDir,
+                   "the cloud save slots' folder (default TAMBLE_CLOUD_DIR or settings.cfg, else "
+                   "~/.local/share/vorel-tamble/cloud/; a fresh temporary one with a temporary "
+                   "data folder)")
+        ->type_name("DIR");
     app.add_option("--res", o->resourceDir, "the built assets (default ../res beside the program)")
         ->type_name("DIR");
     app.add_option("--server", o->server,
                    "the game server, https://host[:port] (default TAMBLE_SERVER or settings.cfg; "
                    "else Korean mode runs its own)")
         ->type_name("URL");
+    app.add_option("--match", o->match,
+                   "the game server whose relay finds an opponent, https://host[:port] (default "
+                   "TAMBLE_MATCH or match_server= in settings.cfg)")
+        ->type_name("URL");
+    app.add_option("--room", o->room,
+                   "the match room to meet in: up to 32 letters, digits, '-', '_', '.' (default: "
+                   "the next free opponent)")
+        ->type_name("NAME");
     app.add_option("--seed", raw->seed,
                    "seed of the C library generator (headless default 1; the window: the time)")
         ->type_name("N")
-        ->check(cli::WholeNumber(0, 4294967295L));
+        ->check(cli::WholeNumber(0, 4294967295LL));
     app.add_option("--log", o->logPath, "also append the log to FILE")->type_name("FILE");
     app.add_flag("--verbose", o->verbose,
                  "log everything, not only what a player or operator needs");
@@ -101,6 +114,10 @@ void Define(CLI::App& app, AppOptions* o, Raw* raw) {
                    "at the end, write the shared state (and the game's, on its screen) as JSON")
         ->type_name("FILE")
         ->group("Headless runs");
+    app.add_option("--replay", o->replayPath,
+                   "play this replay: its stage from the title, its moves (headless: to its end "
+                   "unless --frames)")
+        ->type_name("FILE");
     app.add_option("--unlock-stages", o->unlockStages,
                    "stages 1 to N can be chosen in this run; never saved")
         ->type_name("N")
@@ -141,8 +158,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions* options, std
         *options = o;
         return true;
     }
-    if (o.headless && o.frames == 0) {
-        *error = "--headless needs --frames N";
+    if (o.headless && o.frames == 0 && o.replayPath.empty()) {
+        *error = "--headless needs --frames N (or --replay FILE)";
         return false;
     }
     if (!o.headless && !o.dumpStatePath.empty()) {

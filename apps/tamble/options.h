@@ -18,14 +18,18 @@ struct AppOptions {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::string dataDir;      // writable folder; empty: the default
+    std::string cloudDir;     // the cloud's slots; empty: the setting, else the default
     std::string resourceDir;  // built assets; empty: next to the program
     std::string server;       // game server address; empty: settings.cfg, else the own server
+    std::string match;        // match relay's server; empty: TAMBLE_MATCH or settings.cfg
+    std::string room;         // match room; empty: the next free opponent
     bool seedGiven = false;
     unsigned seed = 0;
     std::string logPath;
     bool verbose = false;
     int unlockStages = 0;  // developer: stages 1 to N can be chosen in this run; 0 off
     std::string dumpStatePath;
+    std::string replayPath;  // play this replay
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bridge/jni_ctrl.h"
 #include "core/globals.h"
 #include "core/process.h"
 #include "game/game.h"
@@ -32,6 +33,20 @@ const char* Bool(bool value) {
     return value ? "true" : "false";
 }
 
+// The opponent as the game screen knows it during a match; null outside one.
+std::string MatchJson() {
+    if (!g_JniCtrl || g_JniCtrl->isSinglePlay()) return "null";
+    std::string nick;
+    for (const char* p = g_JniCtrl->oppNick; *p; ++p) {
+        if (*p == '"' || *p == '\\') nick += '\\';
+        nick += *p;
+    }
+    return "{\"opponent\":\"" + nick +
+           "\",\"opponentScore\":" + std::to_string(g_JniCtrl->oppScore) +
+           ",\"opponentEnd\":" + std::to_string(g_JniCtrl->oppEndState) +
+           ",\"opponentLeft\":" + Bool(g_JniCtrl->oppLeft) + "}";
+}
+
 }  // namespace
 
 void GameScreenWatch::AfterFrame() {
@@ -44,14 +59,13 @@ void GameScreenWatch::AfterFrame() {
     // makes the new game while the old one still lives, so the two never share an address.
     if (game != game_) {
         game_ = game;
-        turnState_ = game->turnState;
-        turns_ = 0;
+        turns_ = game->volleysFired;
         frames_ = 0;
         return;
     }
     ++frames_;
-    if (game->turnState == CGame::TURN_VOLLEY && turnState_ != CGame::TURN_VOLLEY) ++turns_;
-    turnState_ = game->turnState;
+    // The game's own count: a continued stage goes on from its turn, an undo takes one back.
+    turns_ = game->volleysFired;
 }
 
 std::string StateJson(const GameScreenWatch& watch) {
@@ -64,7 +78,7 @@ std::string StateJson(const GameScreenWatch& watch) {
            ",\"vibration\":" + Bool(g_GameOption[2] != 0) + ",\"language\":\"" +
            (g_Korean ? "ko" : "en") +
            "\",\"game\":" + (game ? GameResultJson(*game, watch.turns(), watch.frames()) : "null") +
-           "}";
+           ",\"match\":" + MatchJson() + "}";
 }
 
 bool WriteStateDump(const std::string& path, const GameScreenWatch& watch, std::string* error) {

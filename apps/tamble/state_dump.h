@@ -17,13 +17,13 @@ public:
 
 private:
     const IProcess* game_ = nullptr;  // the game process seen after the last frame
-    int turnState_ = -1;
     int turns_ = 0;
     long frames_ = 0;
 };
 
-// {"process","selectedStage","coins","highestStage","sound","vibration","language","game"};
-// "game" is null off the game screen.
+// {"process","selectedStage","coins","highestStage","sound","vibration","language","game",
+// "match"}; "game" is null off the game screen, "match" ({"opponent","opponentScore",
+// "opponentEnd","opponentLeft"}) outside a match.
 std::string StateJson(const GameScreenWatch& watch);
 // False with a reason when the file cannot be written.
 bool WriteStateDump(const std::string& path, const GameScreenWatch& watch, std::string* error);

@@ -40,6 +40,24 @@ bool ParseTouchScript(const std::string& text, std::vector<ScriptEvent>* events,
             event.kind = ScriptEvent::kBackground;
         } else if (word == "foreground") {
             event.kind = ScriptEvent::kForeground;
+        } else if (word == "host") {
+            std::string what;
+            fields >> what;
+            if (what == "menu") {
+                event.kind = ScriptEvent::kHostMenu;
+            } else if (what == "cloud-upload") {
+                event.kind = ScriptEvent::kCloudUpload;
+            } else if (what == "cloud-load") {
+                event.kind = ScriptEvent::kCloudLoad;
+            } else {
+                return fail("expected host menu, cloud-upload or cloud-load");
+            }
+        } else if (word == "dialog") {
+            std::string answer;
+            fields >> answer;
+            if (answer != "yes" && answer != "no") return fail("expected dialog yes or no");
+            event.kind = ScriptEvent::kDialog;
+            event.answer = answer == "yes" ? 1 : 0;
         } else {
             return fail("unknown event");
         }

@@ -9,6 +9,7 @@
 #include "app_setup.h"
 #include "backends/audio/sdl_mixer_audio.h"
 #include "backends/audio/silent_audio.h"
+#include "backends/host/desktop_host.h"
 #include "backends/sdl/sdl_window.h"
 #include "bridge/native_callbacks.h"
 #include "platform/audio.h"
@@ -16,6 +17,7 @@
 #include "platform/director.h"
 #include "platform/image.h"
 #include "platform/log.h"
+#include "replay_run.h"
 
 namespace {
 
@@ -34,7 +36,16 @@ public:
         Dispatch(pf::Director::TouchPhase::kEnded, points);
     }
     void mouseWheel(int steps) override { DispatchMouseWheel(context_, steps); }
-    void keyBack() override { Native_BackKey(); }
+    void keyBack() override {
+        // The host's menu is the host's own window: the key closes it, as a phone's would.
+        pf::HostScreen& host = pf::DesktopHostScreen();
+        if (host.menuOpen()) {
+            host.toggleMenu();
+        } else {
+            Native_BackKey();
+        }
+    }
+    void keyHostMenu() override { pf::DesktopHostScreen().toggleMenu(); }
     void enteredBackground() override { app_.applicationDidEnterBackground(); }
     void enteredForeground() override { app_.applicationWillEnterForeground(); }
     void quit() override { quit_ = true; }
@@ -81,6 +92,12 @@ int RunWindow(const AppOptions& options) {
     pf::AudioEngine::install(audio.get());
     pf::UseWallClock();
 
+    ReplayRun replay;
+    if (!replay.Load(options, &error)) {
+        fprintf(stderr, "tamble: %s\n", error.c_str());
+        pf::AudioEngine::install(nullptr);
+        return 1;
+    }
     AppContext app;
     app.setClipboard = [](const std::string& text) { SDL_SetClipboardText(text.c_str()); };
     if (!PrepareApp(options, false, &app, &error) || !LaunchApp(&app, &error)) {
@@ -112,6 +129,7 @@ int RunWindow(const AppOptions& options) {
             }
         }
         window->swap();
+        replay.AfterFrame();
         // Fixed 30 frames a second; after a long stall, start counting again from now.
         next += ticksPerFrame;
         const uint64_t now = SDL_GetPerformanceCounter();

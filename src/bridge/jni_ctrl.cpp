@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "core/contract.h"
 #include "core/globals.h"
 #include "core/process.h"
 #include "platform/host.h"
@@ -29,9 +28,11 @@ std::optional<pf::HostValue> Call(const char* name, const char* signature,
 // The text cut to a buffer of `limit` bytes (terminator included), as the host receives it.
 std::string Bounded(const char* text, size_t limit) {
     char buffer[CJniCtrl::LOG_LEN];
-    if (limit > sizeof buffer) limit = sizeof buffer;
-    const size_t len = CopyText(buffer, limit, text);
-    return std::string(buffer, len);
+    if (limit <= sizeof buffer) return std::string(buffer, CopyText(buffer, limit, text));
+    // A shared replay: longer than any line, and rare.
+    std::string big(limit, '\0');
+    big.resize(CopyText(big.data(), limit, text));
+    return big;
 }
 
 void CallText(const char* name, const char* text, size_t limit) {
@@ -87,7 +88,10 @@ CJniCtrl::CJniCtrl()
       connectState(0),
       readyRetry(0),
       framesSinceFullAd(FULL_AD_INTERVAL_FRAMES),
-      cloudLen(0) {
+      cloudLen(0),
+      oppScore(0),
+      oppEndState(-1),
+      oppLeft(false) {
     memset(queueArg, 0, sizeof queueArg);
     memset(queueState, 0, sizeof queueState);
     memset(queueType, 0, sizeof queueType);
@@ -100,6 +104,7 @@ CJniCtrl::CJniCtrl()
     memset(matchState, 0, sizeof matchState);
     memset(rankValue, 0, sizeof rankValue);
     memset(netBuffer, 0, sizeof netBuffer);
+    memset(matchOffer, 0, sizeof matchOffer);
 }
 
 // --- Start-up reads ---
@@ -469,43 +474,4 @@ void CJniCtrl::SendRankInfo(const char* text, int len) {
         if (board >= 0 && board < 2) rankValue[board] = atoi(list.fields[2]);
     }
     g_Util->ParseListFree(&list);
-}
-
-// --- Cloud slots and match rooms ---
-
-void CJniCtrl::SaveGoogle(int slot) {
-    memset(cloudData, 0, sizeof cloudData);
-    cloudLen = 0;
-    TAMBLE_ASSERT(slot >= 0 && slot <= 4);
-    if (slot < 0 || slot > 4) return;
-    if (slot == 2 && g_Util) {
-        // The upload date record: full year, month 1..12, day, hour, minute.
-        g_Util->GetDate();
-        const int n =
-            snprintf(cloudData, sizeof cloudData, "1;%d;%d;%d;%d;%d;", g_Util->year + 1900,
-                     g_Util->month + 1, g_Util->day, g_Util->hour, g_Util->minute);
-        cloudLen = n > 0 ? n : 0;
-    }
-    cloudBusy = true;
-    Call("SaveGoogle", "([B[B)I",
-         {pf::HostValue::Bytes(g_UpLoadFileName[slot]),
-          pf::HostValue::Bytes(std::string(cloudData, static_cast<size_t>(cloudLen)))});
-}
-
-void CJniCtrl::LoadGoogle(int slot) {
-    TAMBLE_ASSERT(slot >= 0 && slot <= 4);
-    if (slot < 0 || slot > 4) return;
-    cloudBusy = true;
-    Call("LoadGoogle", "([B)V", {pf::HostValue::Bytes(g_UpLoadFileName[slot])});
-}
-
-int CJniCtrl::MakeRoom() {
-    inRoom = 1;
-    for (int i = 1; i <= 5; ++i) matchState[i] = 0;
-    Call("CreateRoom", "()V");
-    return 1;
-}
-
-void CJniCtrl::LoadUserPhotoCtrl() {
-    GetUserNickName();
 }

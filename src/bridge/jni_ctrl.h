@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+struct _LISTDATA;
+
 constexpr int64_t FULL_AD_INTERVAL_FRAMES = 180000;
 
 class CJniCtrl {
@@ -20,7 +22,8 @@ public:
     static constexpr int AD_LOAD_FRAMES = 200;       // a load request every 201 frames
     static constexpr int PHONE_INFO_LEN = 1024;
     static constexpr int TOAST_LEN = 100;  // also the site address and each dialog text
-    static constexpr int SHARE_LEN = 200;
+    // A shared text may carry a replay: the invitation and up to its 64 KB.
+    static constexpr int SHARE_LEN = 66000;
     static constexpr int LOG_LEN = 400;
     static constexpr int TEXT_LEN = 100;
     static constexpr int CLOUD_LEN = 20480;
@@ -136,11 +139,91 @@ public:
     void SetLoadBanner(int loaded);
     void SendRankInfo(const char* text, int len);
 
-    // --- Cloud slots and match rooms ---
+    // --- Cloud save slots (jni_cloud.cpp) ---
+    // Slot indices of g_UpLoadFileName.
+    enum CloudSlot {
+        SLOT_DATA = 1,         // the game data record
+        SLOT_UPLOAD_INFO = 2,  // the upload date record
+        SLOT_END_DOWNLOAD = 3,
+        SLOT_UPLOAD_INFO_CLEAR = 4,
+        SLOT_COUNT = 5,
+    };
+    // Queue entries; each marks a cloud exchange under way. The host starts them through
+    // DialogMess and Native_LoadUploadInfo.
+    void SaveData();            // save 1
+    void LoadData();            // load 1
+    void SaveUploadInfo();      // save 2
+    void LoadUploadInfo();      // load 2
+    void DownLoadUploadFile();  // load 1, then save 3
+    void WriteLocal();          // removes the local "data", then save 1 and save 4
+    // Record building into cloudData at cloudLen, each value followed by ';'. A value that does
+    // not fit is refused whole with a log line, so a record is never cut inside a field.
+    void InitBuff();
+    void SaveInt(int value);
+    void SaveShort(short value);
+    void SaveLongLong(long long value);
+    void SaveChar(const char* text);
+    // The number in the field at loadCursor (0 past the last field or for no number; values
+    // beyond the type saturate), then the cursor moves on.
+    int LoadInt(_LISTDATA* list);
+    long long LoadLongLong(_LISTDATA* list);
+    // "SaveGoogle" and "LoadGoogle" by slot name.
+    void SaveGoogle(const char* name, const char* text);
+    void LoadGoogle(const char* name);
+    // The text of `size` bytes now in cloudData, for the current operation's slot; nothingStored:
+    // the slot does not exist.
+    void AnalyzeLoadData(int size, bool nothingStored);
+    // Host callbacks. Results: 0 failed, 1 done, 2 nothing stored (load only), 3 connection
+    // lost. A result with no cloud operation handed to the host is ignored.
+    void SendSaveResult(int result);
+    void SendLoadResult(int result, const char* data, int len);
+    // Dialog 3 answered yes: load the game data; dialog 2 answered yes: upload.
+    void DialogMess(int kind, int answer);
+    void Recv_DialogMess(int kind, int answer) { DialogMess(kind, answer); }
+    // The same by slot index of g_UpLoadFileName.
     void SaveGoogle(int slot);
     void LoadGoogle(int slot);
+
+    // --- Match rooms (jni_match.cpp) ---
+    static constexpr int NICK_SHOWN_CHARS = 12;   // longer nicknames end in "..."
+    static constexpr int PHOTO_WAIT_FRAMES = 80;  // FIXFRAME x 2
+    static constexpr int PHOTO_LOADED = 1000;
+    static constexpr int RECV_PACKET_LEN = 2048;
+    enum MatchCounter {
+        MATCH_MY_PHOTO = 0,
+        MATCH_OPP_PHOTO = 1,
+        MATCH_OPP_PHOTO_SETTLED = 2,
+        MATCH_OPP_DATA_SETTLED = 3,
+        MATCH_OPP_VALUE_A = 4,
+        MATCH_OPP_VALUE_B = 5,
+    };
+    // Play-text kinds (the second field of a type-2 packet).
+    enum PlayKind { PLAY_PROGRESS = 1, PLAY_RESTART = 4 };
     int MakeRoom();
+    int LeftRoom();
+    int RecvLeftRoom();
+    void RecvUserEnter(const char* nick);
+    void RecvOppEnter(const char* nick);
+    int RecvPacket(const char* text);
+    int SendPacket(const char* text);
+    int SendReady();
+    int SendUserInfo(int a, int b);
+    int SendPlayData(const char* play);
+    void RecvUserInfo(int a, int b);
+    void RecvReady();
+    void RecvPlayData(const char* play);
+    void RecvRestart(int value);
+    void SendRestart(int value);
     void LoadUserPhotoCtrl();
+    int DrawUserPhoto(int which, int x, int y, int width, int height);
+    void DrawUserNameText(int which, int x, int y, int align);
+    // Both players play the same stage with the same random sequence: each offers its highest
+    // playable stage and a seed in its type-0 packet; the match plays the lower stage with the
+    // two seeds combined, so neither player picks alone.
+    int MatchStage() const;
+    unsigned MatchSeed() const;
+    // The game screen in a match: tells the opponent this player's score and end state.
+    void SendProgress(int score, int endState);
 
     // Fields, in the order the host side of the game knows them.
     bool cloudBusy;
@@ -170,6 +253,12 @@ public:
     int64_t framesSinceFullAd;
     int cloudLen;
     char netBuffer[2][NET_BUFFER_LEN];
+    // This player's offer in its type-0 packet (stage, seed), and what the opponent's
+    // progress packets last said; oppEndState -1 until one arrived.
+    int matchOffer[2];
+    int oppScore;
+    int oppEndState;
+    bool oppLeft;  // the opponent went during this match
 
 private:
     // The queue is dropped: toast, message 500/6 to the current screen.

@@ -1,5 +1,8 @@
 #include "bridge/native_callbacks.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
 #include "core/process.h"
@@ -59,4 +62,37 @@ void Native_SendConnectError() {
 
 void Native_SendRankInfo(const char* text, int len) {
     if (g_JniCtrl) g_JniCtrl->SendRankInfo(text, len);
+}
+
+namespace {
+
+// A host byte array as a bounded, terminated text.
+template <size_t N>
+const char* HostText(char (&buffer)[N], const char* data, int len) {
+    const size_t n = data && len > 0 ? std::min(static_cast<size_t>(len), N - 1) : 0;
+    if (n) memcpy(buffer, data, n);
+    buffer[n] = 0;
+    return buffer;
+}
+
+}  // namespace
+
+void Native_SendEnterUserNick(const char* nick, int len) {
+    if (!g_JniCtrl) g_JniCtrl = new CJniCtrl();
+    char text[CJniCtrl::TEXT_LEN];
+    g_JniCtrl->RecvUserEnter(HostText(text, nick, len));
+}
+
+void Native_SendEnterOppNick(const char* nick, int len) {
+    char text[CJniCtrl::TEXT_LEN];
+    if (g_JniCtrl) g_JniCtrl->RecvOppEnter(HostText(text, nick, len));
+}
+
+void Native_RecvPacket(const char* packet, int len) {
+    char text[CJniCtrl::RECV_PACKET_LEN];
+    if (g_JniCtrl) g_JniCtrl->RecvPacket(HostText(text, packet, len));
+}
+
+void Native_DisconnectOppsite() {
+    if (g_JniCtrl) g_JniCtrl->RecvLeftRoom();
 }

@@ -55,6 +55,11 @@ extern int g_Coin;
 extern int g_UseCoin;
 extern int g_GetCoin;
 extern int g_CurPlaySlot;  // highest stage cleared
+// Item counts of the cloud's game data record: hints, changes, extra time. The hints are the
+// player's (below); nothing in the game spends the other two yet.
+extern int g_ItemHint;
+extern int g_ItemChange;
+extern int g_ItemAddTime;
 // Developer option: stages 1 to N can be chosen in this run (0 off). Never saved or sent, so
 // g_CurPlaySlot keeps only what the player reached.
 extern int g_UnlockedStages;
@@ -62,6 +67,10 @@ extern int g_SelectStage;  // stage being played, 1..300
 extern int g_CurInvader;
 extern int g_TotalInvader;
 extern int g_bFreeBall;
+// The player's hints (the cloud record's hint items): a new player has HINT_START; more cost
+// coins. Kept in the writable folder's "items".
+constexpr int HINT_START = 3;
+constexpr int HINT_MAX = 9999;
 extern uint8_t g_AdType;
 extern int64_t g_FreeAdTimer;  // ms left before the free-coin advertisement
 extern const int colorTable[12][3];

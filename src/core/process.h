@@ -59,6 +59,9 @@ enum PopupKind {
     POPUP_UPDATE = 2,      // a newer version is out: open the store page, end the app
     POPUP_SIGNED_OUT = 3,  // sign-out succeeded
     POPUP_FATAL = 4,       // sign-in failed or login refused: end the app
+    POPUP_RUN = 5,         // continue the saved stage (value: its stage) or give it up
 };
+// The c of a popup's message: its yes (confirm) or its no (the second button of two).
+enum PopupAnswer { POPUP_ANSWER_YES = 0, POPUP_ANSWER_NO = 1 };
 
 constexpr const char* STORE_PAGE_URL = "market://details?id=vorel.games.tamble";

@@ -16,10 +16,15 @@
 //   game_end.cpp        the pause menu, clear, game over, continue and the paid items
 //   game_services.cpp   what the game asks of the bridge, the game server and the save file
 //   game_draw.cpp       the screen's picture: board, intro, balls, head-up display, overlays
+//   game_snapshot.cpp   the saved stage of the turn (continue a run) and the undo of a volley
+//   replay.cpp          the stage's recording and the replay it plays back (replay.h)
+//   game_bot.cpp        the bot that aims on copies of the game: the simulator's and the hint's
+//   hint.cpp            the hint button's search and guide (hint.h)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/globals.h"
@@ -53,7 +58,17 @@ struct GameStageStart {
     int nodeCount = 0;
     int passCounter = 0;
     int warningLevel = 0;
+    // In a match: what the opponent was last told (-1: nothing yet).
+    int matchScoreSent = -1;
+    int matchEndSent = -1;
+    int volleysFired = 0;  // the stage's turn number
 };
+
+// A match's outcome for this player, from both end states (GameStageStart::END_*) and scores.
+enum class MatchOutcome { kUndecided, kWon, kLost, kDraw };
+// Clearing the stage beats losing it; the same end, the higher score; the opponent gone
+// before its end wins it for whoever stays.
+MatchOutcome DecideMatch(int myEnd, int myScore, int oppEnd, int oppScore, bool oppLeft);
 
 class CGame : public IProcess, public GameStageStart {
 public:
@@ -135,14 +150,17 @@ public:
         ID_RETRY = 20,
         ID_NEXT = 21,
         ID_RESUME = 22,
+        ID_SHARE_REPLAY = 24,
         ID_SOUND = 28,
         ID_LIGHTNING = 43,
         ID_EXTRA_BALLS = 44,
         ID_POWER_BALL = 45,
+        ID_HINT = 46,
         ID_RECALL = 48,
         ID_SPEED = 49,
         ID_CONTINUE_COINS = 51,
         ID_CONTINUE_AD = 52,
+        ID_UNDO = 56,
     };
     // Sprite slots and the loose image the screen draws from.
     enum {
@@ -157,11 +175,12 @@ public:
     };
     // The buttons of each overlay, in the order a touch down tries them.
     static constexpr int PAUSE_BUTTONS[] = {ID_SOUND, ID_HOME, ID_RETRY, ID_RESUME};
-    static constexpr int CLEAR_BUTTONS[] = {ID_HOME, ID_RETRY, ID_NEXT};
+    static constexpr int CLEAR_BUTTONS[] = {ID_HOME, ID_RETRY, ID_NEXT, ID_SHARE_REPLAY};
     static constexpr int OVER_BUTTONS[] = {ID_HOME, ID_RETRY, ID_CONTINUE_COINS, ID_CONTINUE_AD};
     static constexpr int LAST_STAGE = STAGE_COUNT;
     static constexpr int ITEM_PRICE = 100;
     static constexpr int CONTINUE_PRICE = 200;
+    static constexpr int UNDO_PRICE = 150;  // once a stage
 
     // One board position, and one cell of the loaded map.
     struct Cell {
@@ -282,6 +301,33 @@ public:
     void ContinueWithAd();
     void ContinueGame();
     void GrantAdReward();
+    void GivePowerBall();
+
+    // --- Replays (replay.h) ---
+    // A recorded release at the touch point (x, y), as the player's touch down and up there.
+    void PlayShot(int x, int y);
+    // A recorded item, paid when it was recorded: 43, 44, 45 or 51.
+    void PlayItem(int control);
+
+    // --- Saved stage and undo (game_snapshot.cpp) ---
+    // The turn as bytes, and back: false (nothing changed) for bytes of another stage or map,
+    // or with a value the game cannot play.
+    std::vector<uint8_t> SnapshotTurn() const;
+    bool RestoreTurn(const std::vector<uint8_t>& bytes, std::string* why);
+    // Writes the saved stage at the start of an aiming turn (no save file: nothing).
+    void SaveRun();
+    void RemoveRun();
+    // The undo snapshot, taken as a volley is fired.
+    void TakeUndo();
+    // Where the undo button is offered: between volleys (ready or aiming, not during an item's
+    // wait) and at game over, once a volley has been fired and while the stage's undo is unused.
+    bool UndoOffered() const;
+    // The board, balls and score back to before the last volley, for UNDO_PRICE coins; false,
+    // and nothing changed, when not offered or the coins do not suffice.
+    bool UseUndo();
+    // Init's part when the title asked to continue the saved stage: true when the turn was
+    // restored; false with the stage fresh (a bad file is set aside and the player told).
+    bool ContinueRun();
 
     // 144 <= y < launchY + below: where a touch may aim (below 23 to start, 33 to go on).
     bool InAimZone(int y, int below) const;
@@ -294,6 +340,12 @@ public:
     void DrawGameClear();
     void DrawGameOver();
     void DrawPause();
+    // In a match (game_match.cpp): the opponent told of this player's score and end, and the
+    // strip with the opponent's picture, nickname, score and, on an end screen, the winner.
+    void StartMatchStage();
+    void ReportMatchProgress();
+    void LeaveMatch();
+    void DrawMatchStrip();
 
     // --- State. Public so the simulator, the bot and tests can see every field. ---
     CUICtrl ui;  // its controls from Init to Free
@@ -302,11 +354,21 @@ public:
     char mapPath[MAP_PATH_LEN];
 
     Cell board[ROWS][COLS];
-    Cell undoBoard[ROWS][COLS];  // the undo snapshot: cleared at load, nothing restores it
+    Cell undoBoard[ROWS][COLS];  // the undo snapshot of the board, taken as a volley is fired
     // With the fields of GameStageStart: rowsInserted, endState, pauseOpen, pendingAction,
     // score, combo, clearSoundPlayed, powerBall, touchId, launchX, launchY, extraBalls,
     // volleyCount, launchDelay, ballSpeed, speedStep, nodeCount, passCounter, warningLevel.
-    int undoCharge = 0;
+    int undoCharge = 0;  // coins the stage's undo was charged; 0 while unused
+    // The rest of the undo snapshot: what a volley changes beside the board.
+    struct UndoRest {
+        bool ready;  // a volley has been fired since the stage began or the undo was taken
+        int32_t score, ballCount, extraBalls, rowsInserted, warningLevel, curInvader;
+        int32_t volleysFired, pendingAction;
+        float launchX;
+        bool powerBall;
+    };
+    UndoRest undoRest = {};
+    int undoButtonFrame = 0;  // the undo button's picture while it is up, else 0
     std::vector<Cell> mapCells;
     int mapRows = 0;
     int startBalls = 0;
@@ -319,6 +381,7 @@ public:
     bool buttonsEnabled = true;
     int introScrollY = INTRO_START;
     bool mapRefused = false;  // the stage's map held a value the game cannot play
+    bool quiet = false;       // a bot's probe: it plays no sound
 
     int ballCount = 0;
     int inAir = 0;
@@ -351,6 +414,14 @@ public:
     // clamps at the board's edges: cell (r, c) at BOX_STRIDE * (r + 2) + c + 2.
     static constexpr int BOX_STRIDE = COLS + 4;
     CellBox passBoxes[(ROWS + 4) * BOX_STRIDE];
+    // The board as the boxes last saw it, the pass's own changes included: while the two are
+    // the same byte for byte (nearly every pass of a volley), no box is looked at again.
+    Cell boxedBoard[ROWS][COLS];
+    bool boxLeft = false;  // a cell left a pass: its box is made again at the next
+    // True while nothing but the passes has changed the board since the last pass (the rest of a
+    // frame's sub-steps, a probe's volley): the next pass then does not even compare it. Set
+    // only between such sub-steps, and false again before anything else can touch a cell.
+    bool boardUntouched = false;
     int advancePhase = 0;  // 0 slide, 1 drop
 
     Effect effects[EFFECT_MAX];
@@ -366,6 +437,8 @@ private:
     void ShowFullAd();
     bool FullAdDue() const;
     void PlayRewardedAd();
+    // The invitation with the stage's replay after it, to the host's share.
+    void ShareReplay();
     // Reports a change of the coin balance to the game server (Korean), which settles the coins
     // spent so far (g_UseCoin back to 0), or saves (elsewhere).
     void ReportCoins(int amount);
@@ -382,7 +455,12 @@ private:
         for (int id : ids) ui.TouchIn(id, x, y);
     }
     void ShowPaidExtraBallButton();
+    // The undo button up exactly while the undo is offered, in its place for the screen.
+    void SyncUndoButton();
     void AdvanceCellCounters();
+
+    // The release of an aim at (x, y) inside the aim zone: the volley leaves.
+    void ReleaseAim(int x, int y);
 
     // Turn states: each is entered through its function here and nowhere else.
     void EnterIntro();
@@ -412,6 +490,8 @@ private:
     int8_t ballCells[BALL_MAX][2] = {};
     void CollideBall(Ball& b);
     void MakeBoxes();
+    // The pass changed a cell in a way its boxes already reflect.
+    void KeepBoxed(const Cell& cell);
     // The cell emptied during the pass: no ball acts on it any more.
     void LeavePass(const Cell& cell);
     // fx, fy: the ball's motion over its last step, taken before this pass moved it.

@@ -104,6 +104,7 @@ bool CGame::LoadMapFile(const char* path) {
     }
     ballCount = startBalls;
     undoCharge = 0;
+    undoRest = {};
     rowsInserted = 0;
 
     for (int i = 0; i < kInitialRows; ++i) InsertStageModeInvader(true);

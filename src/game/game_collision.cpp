@@ -21,6 +21,7 @@
 #endif
 
 #include "core/globals.h"
+#include "core/random.h"
 #include "core/resource_list.h"
 #include "game/game.h"
 #include "util/util.h"
@@ -198,7 +199,7 @@ void CGame::CollisionCheck() {
     int count = 0;
     // Cells stay put through a pass and a kind only ever turns to 0 (the cell then leaves the
     // pass), so the boxes hold for the whole pass.
-    MakeBoxes();
+    if (!boardUntouched) MakeBoxes();
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
@@ -275,6 +276,10 @@ inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
 }
 
 void CGame::MakeBoxes() {
+    // Between passes a volley moves balls, not cells: one comparison of the whole board, far
+    // cheaper than looking at each cell, settles nearly every pass.
+    if (!boxLeft && memcmp(board, boxedBoard, sizeof board) == 0) return;
+    boxLeft = false;
     for (int r = 0; r < ROWS; ++r) {
         for (int c = 0; c < COLS; ++c) {
             const Cell& cell = board[r][c];
@@ -313,6 +318,15 @@ void CGame::MakeBoxes() {
             box.fromHidden = cell.hidden;
         }
     }
+    memcpy(boxedBoard, board, sizeof board);
+}
+
+void CGame::KeepBoxed(const Cell& cell) {
+    // Only fields no box is made of, so that a change of any other still shows.
+    Cell& seen = (&boxedBoard[0][0])[&cell - &board[0][0]];
+    seen.hp = cell.hp;
+    seen.flash = cell.flash;
+    seen.used = cell.used;
 }
 
 void CGame::LeavePass(const Cell& cell) {
@@ -321,6 +335,7 @@ void CGame::LeavePass(const Cell& cell) {
     CellBox& box = passBoxes[BoxIndex(static_cast<int>(i / COLS), static_cast<int>(i % COLS))];
     box.tag = 0;
     box.stale = 1;
+    boxLeft = true;
 }
 
 // Which neighbour covers a side: a visible block whose facing side is flat.
@@ -479,6 +494,7 @@ void CGame::HitBlock(Ball& b, Cell& cell, float hx, float hy, int side, int bit)
     } else {
         b.lastPass = passCounter;
     }
+    KeepBoxed(cell);
     PlaySound(resources::SOUND_BALL);
 }
 
@@ -505,6 +521,7 @@ void CGame::DamageByItem(Cell& cell, const Ball& b) {
     cell.hp -= 1;
     cell.flash = 1;
     if (cell.hp < 1) DestroyBlock(cell, b.dx, b.dy);
+    KeepBoxed(cell);
 }
 
 void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
@@ -515,6 +532,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
         b.lastPass = passCounter;
         b.lastCell = CellId(r, c);
         cell.used = 1;
+        KeepBoxed(cell);
     };
     auto column = [&] {
         for (int rr = 1; rr < ROWS; ++rr) DamageByItem(board[rr][c], b);
@@ -561,11 +579,12 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             b.floorBounce = 1;
             b.lastPass = passCounter;
             cell.used = 1;
+            KeepBoxed(cell);
             break;
         case KIND_DEFLECTOR: {
             AddEffect(EFFECT_TOUCH, x, y);
             AddEffect(EFFECT_DEFLECTOR, x, y);
-            const int turn = rand() % 24;
+            const int turn = Random() % 24;
             float dx = static_cast<float>(turn - 12) / 24.0f * ballSpeed;
             if (turn < 12) dx *= 10.0f;
             b.dx = dx;
@@ -603,6 +622,7 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
             PlaySound(resources::SOUND_SKULL);
             b.lastPass = passCounter;
             cell.used = 1;
+            KeepBoxed(cell);
             break;
         default:  // 14, 15 and unknown kinds: passed through
             break;

@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "game/game.h"
+#include "game/hint.h"
 #include "render/graphics.h"
 #include "util/util.h"
 
@@ -107,6 +108,11 @@ void CGame::Draw() {
         DrawBlock();
     }
     DrawEffect();
+    if (HintShown() && (turnState == TURN_READY || turnState == TURN_AIM)) {
+        // Gold dots under the player's own white ones.
+        for (int i = 0; i < HintNodeCount(); ++i)
+            g->SpriteBlt(SHEET_IMAGE, 17, HintNodeX(i), HintNodeY(i), 255, 196, 40);
+    }
 
     const int countX = static_cast<int>(launchX);
     const int countY = static_cast<int>(launchY - 25);
@@ -143,6 +149,7 @@ void CGame::Draw() {
         DrawGameClear();
     }
     if (pauseOpen) DrawPause();
+    DrawMatchStrip();
 }
 
 void CGame::DrawBlock() {
@@ -190,6 +197,8 @@ void CGame::DrawFire() {
 void CGame::DrawUI() {
     Graphics& g = *g_Grp;
     ui.Draw(ID_PAUSE);
+    ui.Draw(ID_HINT);
+    g.DrawImageNumber(kBallFont, g_ItemHint, 253, 34, 1);  // hints left, over the corner
 
     for (int f = 4; f <= 7; ++f) g.SpriteBlt(SHEET_UI2, f, 320, 635, 0);
     const int target = targetScore == 0 ? 100 : targetScore;
@@ -226,6 +235,7 @@ void CGame::DrawUI() {
             ui.Draw(ID_POWER_BALL);
         }
     }
+    if (endState == END_PLAYING) ui.Draw(ID_UNDO);
 
     if (warningLevel == 3) {
         const int alpha = 255 - 5 * g_Util->GetDelay(20, 1, true);
@@ -248,6 +258,7 @@ void CGame::DrawGameOver() {
         {SHEET_IMAGE, 61, 569}, {SHEET_IMAGE, 62, 569}, {SHEET_TEXT, 7, 569}, {SHEET_TEXT, 8, 569}};
     Overlay(*g_Grp, kPanel, 358);
     for (int id : OVER_BUTTONS) ui.Draw(id);
+    ui.Draw(ID_UNDO);
 }
 
 void CGame::DrawPause() {

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/resource_list.h"
 #include "game/game.h"
+#include "game/replay.h"
 #include "sound/sound.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 constexpr int kFlyingBalls = 20;
 constexpr int kEndY = 619;     // the clear screen's panel and buttons are placed from here
 constexpr int kEnd300X = 385;  // stage 300's two buttons share the three's space
+constexpr int kShareFrame = 174, kShareLabel = 26;
 
 bool IsBlock(int kind) {
     return kind >= CGame::KIND_SQUARE && kind <= CGame::KIND_TRIANGLE_TR;
@@ -84,15 +86,23 @@ void CGame::SetGameClear() {
         CreateButton(ID_RETRY, SHEET_IMAGE, 59, 320, kEndY);
         CreateButton(ID_NEXT, SHEET_IMAGE, 58, 320, kEndY);
     }
-    g_CurPlaySlot = std::max(g_CurPlaySlot, g_SelectStage);
-    g_Coin += g_SelectStage;  // the stage number in coins
-    g_GetCoin = g_SelectStage - g_UseCoin;
-    ReportCoins(g_GetCoin);
+    CreateButton(ID_SHARE_REPLAY, SHEET_IMAGE, kShareFrame, 320, kEndY);
+    ui.SetSecondImage(ID_SHARE_REPLAY, SHEET_TEXT, kShareLabel);
+    // Watching a replay earns nothing and unlocks nothing.
+    if (!ReplayPlaying()) {
+        g_CurPlaySlot = std::max(g_CurPlaySlot, g_SelectStage);
+        g_Coin += g_SelectStage;  // the stage number in coins
+        g_GetCoin = g_SelectStage - g_UseCoin;
+        ReportCoins(g_GetCoin);
+    }
+    RemoveRun();
     PlaySound(resources::SOUND_CLEAR);
+    ReplayEnd(*this, Replay::CLEAR);
 }
 
 void CGame::SetGameOver() {
     endState = END_OVER;
+    RemoveRun();
     if (!g_Korean) {
         SaveLocal();
     } else if (g_UseCoin != 0) {
@@ -105,6 +115,7 @@ void CGame::SetGameOver() {
     ui.SetSecondImage(ID_CONTINUE_COINS, SHEET_TEXT, 6);
     ui.SetSecondImage(ID_CONTINUE_AD, SHEET_TEXT, 21);
     PlaySound(resources::SOUND_GAMEOVER);
+    ReplayEnd(*this, Replay::OVER);
 }
 
 void CGame::ContinueWithCoins() {
@@ -119,6 +130,7 @@ void CGame::ContinueWithAd() {
 }
 
 void CGame::ContinueGame() {
+    ReplayItem(ID_CONTINUE_COINS);
     DestroyButtons(OVER_BUTTONS);
     endState = END_PLAYING;
     Destroy3Line();
@@ -161,6 +173,7 @@ void CGame::UseLightning() {
 }
 
 void CGame::AllDemage() {
+    ReplayItem(ID_LIGHTNING);
     for (int r = 1; r < ROWS; ++r) {
         bool held = false;
         for (int c = 0; c <= 8; ++c) {
@@ -188,6 +201,7 @@ void CGame::UseExtraBalls() {
 }
 
 void CGame::AddBall() {
+    ReplayItem(ID_EXTRA_BALLS);
     const int lx = static_cast<int>(launchX);
     const int ly = static_cast<int>(launchY);
     for (int i = 0; i < kFlyingBalls; ++i) {
@@ -202,9 +216,33 @@ void CGame::AddBall() {
 }
 
 void CGame::UsePowerBall() {
-    if (powerBall || !Spend(ITEM_PRICE)) return;
+    if (!powerBall && Spend(ITEM_PRICE)) GivePowerBall();
+}
+
+void CGame::GivePowerBall() {
+    ReplayItem(ID_POWER_BALL);
     powerBall = true;
     EnterWait(30);
     pendingAction = 45;
     PlaySound(resources::SOUND_PLUSBALL);
+}
+
+void CGame::PlayItem(int control) {
+    if (control == ID_CONTINUE_COINS) {
+        if (endState == END_OVER) ContinueGame();
+        return;
+    }
+    if (endState != END_PLAYING) return;
+    // An advertisement's extra balls come when it ends, as in the game.
+    if (control == ID_EXTRA_BALLS) {
+        AddBall();
+        g_bFreeBall = 0;
+        return;
+    }
+    if (!buttonsEnabled || (turnState != TURN_READY && turnState != TURN_WAIT)) return;
+    if (control == ID_LIGHTNING) {
+        AllDemage();
+    } else if (control == ID_POWER_BALL && !powerBall) {
+        GivePowerBall();
+    }
 }

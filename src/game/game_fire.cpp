@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/game.h"
+#include "game/replay.h"
 #include "util/util.h"
 
 namespace {
@@ -79,6 +80,8 @@ int CGame::MakeNode(int x, int y) {
 }
 
 void CGame::SetFire(int x, int y) {
+    TakeUndo();
+    ++volleysFired;
     combo = 1;
     EnterVolley();
     aimTargetX = static_cast<float>(x);
@@ -233,6 +236,7 @@ bool CGame::ProcessShip() {
 }
 
 void CGame::MakeGetBall() {
+    ReplayPress(ReplayEvent::RECALL);
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.state = BALL_RECALLED;
@@ -248,6 +252,7 @@ void CGame::MakeGetBall() {
 }
 
 void CGame::SpeedUp() {
+    ReplayPress(ReplayEvent::SPEED);
     speedStep = speedStep >= 2 ? 4 : 2;
     fastCount = 0;
 }

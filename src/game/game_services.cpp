@@ -3,16 +3,19 @@
 // tests run the same logic without these singletons, so every call is skipped when its
 // receiver is absent.
 #include <cstdio>
+#include <string>
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
 #include "game/game.h"
+#include "game/replay.h"
 #include "net/http_ctrl.h"
 #include "save/file_manager.h"
+#include "screens/invitation.h"
 #include "sound/sound.h"
 
 void CGame::PlaySound(int number) {
-    if (g_Sound) g_Sound->Play(number, false);
+    if (g_Sound && !quiet) g_Sound->Play(number, false);
 }
 
 void CGame::SetBanner(int code) {
@@ -41,6 +44,13 @@ void CGame::ReportCoins(int amount) {
     if (g_HttpCtrl) g_HttpCtrl->SendAddPoint(amount, note);
     // Every report carries the coins spent since the one before; they are charged now.
     g_UseCoin = 0;
+}
+
+void CGame::ShareReplay() {
+    if (!g_JniCtrl) return;
+    const std::string replay = FormatReplay(RecordedReplay());
+    // A stage too long to record is shared as the invitation alone.
+    g_JniCtrl->SendShare((std::string(InvitationText()) + "\n" + replay).c_str());
 }
 
 void CGame::SaveLocal() {

@@ -6,6 +6,9 @@
 #include "core/globals.h"
 #include "core/resource_list.h"
 #include "game/game.h"
+#include "game/hint.h"
+#include "game/replay.h"
+#include "save/run_file.h"
 #include "screens/popup_answer.h"
 #include "ui/popup_ctrl.h"
 
@@ -21,6 +24,7 @@ struct HudButton {
 constexpr HudButton kHudButtons[] = {
     {CGame::ID_LIGHTNING, 30, 0}, {CGame::ID_EXTRA_BALLS, 154, 1}, {CGame::ID_POWER_BALL, 32, 2},
     {CGame::ID_PAUSE, 29, -1},    {CGame::ID_RECALL, 54, -1},      {CGame::ID_SPEED, 55, 3},
+    {CGame::ID_HINT, 175, 27},
 };
 
 }  // namespace
@@ -34,12 +38,14 @@ CGame::CGame() {
     memset(balls, 0, sizeof balls);
     memset(effects, 0, sizeof effects);
     memset(passBoxes, 0, sizeof passBoxes);
+    memset(boxedBoard, 0xff, sizeof boxedBoard);  // unlike any board: the first pass makes all
     SetBanner(CJniCtrl::AD_BANNER_SHOW);
 }
 
 void CGame::Init() {
     static_cast<GameStageStart&>(*this) = GameStageStart();
     ui.Initialze();
+    undoButtonFrame = 0;
     EnterReady();
     ballCount = kStartBalls;
     memset(balls, 0, sizeof balls);
@@ -52,12 +58,20 @@ void CGame::Init() {
 
     ClearEffects();
     memset(board, 0, sizeof board);
+    StartMatchStage();
     mapRefused = !LoadMap(g_SelectStage);
     EnterIntro();
     g_ProcTimer = 0;
+    ReplayStageStart(*this);
+    ClearHint();
+    if (CRunFile::continueAsked) {
+        CRunFile::continueAsked = false;
+        if (!mapRefused) ContinueRun();
+    }
 }
 
 void CGame::Free() {
+    LeaveMatch();
     ui.Initialze();
     mapCells.clear();
     mapCells.shrink_to_fit();
@@ -101,6 +115,7 @@ void CGame::VolleySubStep() {
 }
 
 void CGame::EndVolley() {
+    boardUntouched = false;  // the advance starts here, the blinking blocks' turn at once
     inAir = 0;
     // launchY stays on the launch line; a crossing point may sit a rounding error off it.
     launchX = collectX;
@@ -113,12 +128,16 @@ void CGame::StartNextTurn(bool lost) {
     speedStep = 1;
     extraBalls = 0;
     powerBall = false;
-    if (lost) SetGameOver();
+    if (lost) {
+        SetGameOver();
+    } else {
+        SaveRun();
+    }
 }
 
 void CGame::SetGameButton(bool aiming) {
     buttonsEnabled = aiming;
-    for (int id : {ID_LIGHTNING, ID_EXTRA_BALLS, ID_POWER_BALL}) ui.SetEnable(id, aiming);
+    for (int id : {ID_LIGHTNING, ID_EXTRA_BALLS, ID_POWER_BALL, ID_HINT}) ui.SetEnable(id, aiming);
     for (int id : {ID_RECALL, ID_SPEED}) ui.SetEnable(id, !aiming);
 }
 
@@ -134,19 +153,31 @@ void CGame::Process() {
         return;
     }
     ui.Process();
+    ReportMatchProgress();
+    SyncUndoButton();
     if (pauseOpen) return;
+    ReplayFrame(*this);
+    HintFrame(*this);
 
     switch (turnState) {
         case TURN_INTRO: {
             // The frame that reaches the end of the scroll also ends the intro: 4R + 28 frames.
             const int end = mapRows * CELL - 392;
             if (introScrollY < end) introScrollY += kIntroStep;
-            if (introScrollY >= end) EnterReady();
+            if (introScrollY >= end) {
+                EnterReady();
+                SaveRun();
+            }
             return;
         }
         case TURN_VOLLEY: {
             const int steps = speedStep >= 4 ? 40 : speedStep == 2 ? 18 : 10;
-            for (int i = 0; i < steps && turnState == TURN_VOLLEY; ++i) VolleySubStep();
+            // Between the frame's sub-steps only the passes change cells.
+            for (int i = 0; i < steps && turnState == TURN_VOLLEY; ++i) {
+                VolleySubStep();
+                boardUntouched = true;
+            }
+            boardUntouched = false;
             if (ProcessShip()) EndVolley();
             break;
         }
@@ -170,11 +201,14 @@ void CGame::Process() {
                     SetGameClear();
                 }
             }
+            // The items' effect is part of the turn a later start continues.
+            if (turnState == TURN_READY) SaveRun();
             break;
         default:
             break;
     }
 
+    SyncUndoButton();
     AdvanceCellCounters();
     ProcessEffect();
     if (!clearSoundPlayed && g_CurInvader >= g_TotalInvader) {
@@ -194,11 +228,12 @@ void CGame::TouchIn(int x, int y, int id) {
         TouchButtons(CLEAR_BUTTONS, x, y);
     } else if (endState == END_OVER) {
         TouchButtons(OVER_BUTTONS, x, y);
+        ui.TouchIn(ID_UNDO, x, y);
     } else if (turnState == TURN_ADVANCE) {
         TouchButtons({ID_PAUSE}, x, y);
     } else {
         const bool taken = ui.TouchIn(x, y) != 0;
-        if (!taken && turnState == TURN_READY && InAimZone(y, 23)) {
+        if (!taken && turnState == TURN_READY && InAimZone(y, 23) && !ReplayPlaying()) {
             MakeNode(x, y);
             EnterAim();
         }
@@ -230,14 +265,26 @@ void CGame::TouchOut(int x, int y, int id) {
     ui.TouchOut(x, y);
     if (endState != END_PLAYING || turnState != TURN_AIM) return;
     if (InAimZone(y, 33)) {
-        const int aimY = MakeNode(x, y);
-        PlaySound(resources::SOUND_SHOT);
-        warningLevel = 0;
-        SetFire(x, aimY);
+        ReleaseAim(x, y);
     } else {
         EnterReady();
         speedStep = 1;
     }
+}
+
+void CGame::ReleaseAim(int x, int y) {
+    ReplayShot(x, y);
+    ClearHint();
+    const int aimY = MakeNode(x, y);
+    PlaySound(resources::SOUND_SHOT);
+    warningLevel = 0;
+    SetFire(x, aimY);
+}
+
+void CGame::PlayShot(int x, int y) {
+    MakeNode(x, y);
+    EnterAim();
+    ReleaseAim(x, y);
 }
 
 void CGame::BackKey() {
@@ -262,9 +309,11 @@ void CGame::SendMess(int type, int a, int b, int c) {
     if (ForwardPopupButton(a)) return;
     // A message stands for a press of a control, so it acts only where that control is up.
     const bool playing = endState == END_PLAYING && !pauseOpen;
+    // A replay plays its own moves; the player's would make it another game.
+    const bool own = !ReplayPlaying();
     const bool itemsUp =
-        playing && buttonsEnabled && (turnState == TURN_READY || turnState == TURN_WAIT);
-    const bool flightUp = playing && !buttonsEnabled && turnState == TURN_VOLLEY;
+        own && playing && buttonsEnabled && (turnState == TURN_READY || turnState == TURN_WAIT);
+    const bool flightUp = own && playing && !buttonsEnabled && turnState == TURN_VOLLEY;
     const bool menuUp = pauseOpen || endState != END_PLAYING;  // home and retry
     switch (a) {
         case ID_PAUSE:
@@ -286,6 +335,9 @@ void CGame::SendMess(int type, int a, int b, int c) {
             if (g_SelectStage < LAST_STAGE) ++g_SelectStage;
             SetProcess(PROC_GAME);
             break;
+        case ID_SHARE_REPLAY:
+            if (endState == END_CLEAR && !pauseOpen) ShareReplay();
+            break;
         case ID_RESUME:
             if (pauseOpen) DestroyPause();
             break;
@@ -301,6 +353,9 @@ void CGame::SendMess(int type, int a, int b, int c) {
         case ID_POWER_BALL:
             if (itemsUp) UsePowerBall();
             break;
+        case ID_HINT:
+            if (itemsUp && turnState == TURN_READY) AskHint(*this);
+            break;
         case ID_RECALL:
             if (flightUp) MakeGetBall();
             break;
@@ -308,10 +363,13 @@ void CGame::SendMess(int type, int a, int b, int c) {
             if (flightUp) SpeedUp();
             break;
         case ID_CONTINUE_COINS:
-            if (endState == END_OVER) ContinueWithCoins();
+            if (own && endState == END_OVER) ContinueWithCoins();
             break;
         case ID_CONTINUE_AD:
-            if (endState == END_OVER) ContinueWithAd();
+            if (own && endState == END_OVER) ContinueWithAd();
+            break;
+        case ID_UNDO:
+            UseUndo();
             break;
         default:
             break;

@@ -13,6 +13,7 @@
 #include "core/contract.h"
 #include "core/globals.h"
 #include "core/process.h"
+#include "core/random.h"
 #include "platform/clock.h"
 #include "platform/http_client.h"
 #include "platform/log.h"
@@ -89,7 +90,7 @@ CHttpCtrl::CHttpCtrl()
     memset(loginKey, 0, sizeof loginKey);
     memset(replyBuf_, 0, sizeof replyBuf_);
     memset(cmdBuf_, 0, sizeof cmdBuf_);
-    for (int& r : randTable) r = rand() % kRandTableSize;
+    for (int& r : randTable) r = Random() % kRandTableSize;
 }
 
 CHttpCtrl::~CHttpCtrl() {

@@ -26,6 +26,30 @@ void HttpClient::startWorker() {
 }
 
 void HttpClient::send(HttpRequest request) {
+    std::shared_ptr<HttpTransport> transport;
+    unsigned generation;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        transport = transport_;
+        generation = generation_;
+    }
+    if (transport) {
+        HttpRequest copy = request;
+        auto done = [this, generation, copy](HttpResponse response) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (generation != generation_) return;
+            response.request = copy;
+            finished_.push_back(std::move(response));
+            done_.notify_all();
+        };
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++inFlight_;
+        }
+        if (transport->start(request, done)) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        --inFlight_;
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(request));
@@ -82,6 +106,7 @@ void HttpClient::shutdown() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        ++generation_;
         queue_.clear();
     }
     wake_.notify_all();

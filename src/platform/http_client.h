@@ -36,11 +36,17 @@ struct HttpResponse {
     std::string error;      // why there was no reply
 };
 
-// Performs one exchange, blocking, on the worker thread.
+// Performs one exchange, blocking, on the worker thread; or, where nothing may block (a
+// browser), starts it and reports it later on the main thread.
 class HttpTransport {
 public:
     virtual ~HttpTransport() = default;
     virtual HttpResponse perform(const HttpRequest& request) = 0;
+    // Starts the exchange without a worker and returns true; `done` is called later on the main
+    // thread, between frames. False (the default) has perform() run on the worker instead.
+    virtual bool start(const HttpRequest& request, std::function<void(HttpResponse)> done) {
+        return false;
+    }
 };
 
 class HttpClient {
@@ -51,7 +57,8 @@ public:
     void setTransport(std::shared_ptr<HttpTransport> transport);
     // POST, asynchronously.
     void send(HttpRequest request);
-    // Delivers finished requests' callbacks, in the order they were sent (main thread).
+    // Delivers finished requests' callbacks (main thread), in the order they were sent; a
+    // transport that starts exchanges itself delivers them in the order they finish.
     void dispatchResponses();
     // Requests sent and not yet delivered.
     size_t pending() const;
@@ -78,6 +85,7 @@ private:
     size_t inFlight_ = 0;  // sent and not yet delivered
     bool stopping_ = false;
     bool synchronous_ = false;
+    unsigned generation_ = 0;  // counts shutdowns, so that a late reply of a started exchange drops
 };
 
 }  // namespace pf

@@ -1,6 +1,5 @@
 #include "platform/label_ttf.h"
 
-#include <SDL_ttf.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "platform/director.h"
 #include "platform/file_utils.h"
+#include "platform/label_raster.h"
 #include "platform/log.h"
 
 namespace pf {
@@ -23,29 +23,15 @@ namespace {
 constexpr int kMaxSide = 4096;
 
 struct FontState {
-    bool ttfTried = false;
-    bool ttfReady = false;
-    std::map<std::pair<std::string, int>, TTF_Font*> faces;  // (file, pixel size); null = failed
     std::map<std::string, std::string> registry;
     std::string defaultFile;
     std::set<std::string> reported;  // names and files already logged as unusable
 };
 
-// Lives until the process ends, like the faces it holds; never destroyed, so no face is closed
-// behind a label that is still drawing.
+// Lives until the process ends.
 FontState& State() {
     static FontState* state = new FontState();
     return *state;
-}
-
-bool EnsureTtf() {
-    FontState& s = State();
-    if (!s.ttfTried) {
-        s.ttfTried = true;
-        s.ttfReady = TTF_Init() == 0;
-        if (!s.ttfReady) Log("label: TTF_Init failed: %s", TTF_GetError());
-    }
-    return s.ttfReady;
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -92,54 +78,26 @@ std::string ResolveFontFile(const std::string& name) {
     return DefaultFontPath();
 }
 
-TTF_Font* OpenFace(const std::string& file, int pixels) {
-    auto& faces = State().faces;
-    const auto key = std::make_pair(file, pixels);
-    auto it = faces.find(key);
-    if (it != faces.end()) return it->second;
-    TTF_Font* face = TTF_OpenFont(file.c_str(), pixels);
-    if (!face) Log("label: cannot open %s: %s", file.c_str(), TTF_GetError());
-    faces[key] = face;  // failures too, so that a bad file is not retried every change
-    return face;
-}
-
-int WrappedAlign(TextHAlign align) {
-    switch (align) {
-        case TextHAlign::kCenter:
-            return TTF_WRAPPED_ALIGN_CENTER;
-        case TextHAlign::kRight:
-            return TTF_WRAPPED_ALIGN_RIGHT;
-        case TextHAlign::kLeft:
-            break;
-    }
-    return TTF_WRAPPED_ALIGN_LEFT;
-}
-
 int BoxSide(float points) {
     return std::min(kMaxSide, static_cast<int>(std::ceil(std::max(0.0f, points))));
 }
 
-// Copies the coverage of a 32-bit surface into a white premultiplied picture of w x h at
-// (ox, oy) from its top-left; what falls outside is cut.
-void CopyCoverage(SDL_Surface* surface, int w, int h, int ox, int oy, std::vector<uint8_t>* rgba) {
+// Copies coverage into a white premultiplied picture of w x h at (ox, oy) from its top-left;
+// what falls outside is cut.
+void CopyCoverage(const label_raster::Coverage& text, int w, int h, int ox, int oy,
+                  std::vector<uint8_t>* rgba) {
     rgba->assign(static_cast<size_t>(w) * h * 4, 0);
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    const SDL_PixelFormat* format = surface->format;
-    for (int sy = 0; sy < surface->h; ++sy) {
+    for (int sy = 0; sy < text.height; ++sy) {
         const int y = sy + oy;
         if (y < 0 || y >= h) continue;
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                              static_cast<size_t>(sy) * surface->pitch);
-        for (int sx = 0; sx < surface->w; ++sx) {
+        const uint8_t* row = text.alpha.data() + static_cast<size_t>(sy) * text.width;
+        for (int sx = 0; sx < text.width; ++sx) {
             const int x = sx + ox;
             if (x < 0 || x >= w) continue;
-            const auto a = static_cast<uint8_t>((row[sx] & format->Amask) >> format->Ashift);
             uint8_t* p = rgba->data() + (static_cast<size_t>(y) * w + x) * 4;
-            p[0] = p[1] = p[2] = p[3] = a;
+            p[0] = p[1] = p[2] = p[3] = row[sx];
         }
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 }  // namespace
@@ -170,9 +128,7 @@ void LabelTTF::SetDefaultFontFile(const std::string& path) {
 
 void LabelTTF::ResetFonts() {
     FontState& s = State();
-    for (auto& entry : s.faces)
-        if (entry.second) TTF_CloseFont(entry.second);
-    s.faces.clear();
+    label_raster::CloseAll();
     s.registry.clear();
     s.defaultFile.clear();
     s.reported.clear();
@@ -219,42 +175,26 @@ void LabelTTF::rebuild() {
     const int boxH = BoxSide(dimensions_.height);
     Texture* texture = nullptr;
     RenderDevice* device = Director::get().device();
-    TTF_Font* face = nullptr;
-    if (!text_.empty() && device && EnsureTtf()) {
-        const std::string file = ResolveFontFile(fontName_);
-        const int pixels = std::max(1, static_cast<int>(std::lround(fontSize_)));
-        if (!file.empty()) face = OpenFace(file, pixels);
-    }
-    if (face) {
-        TTF_SetFontWrappedAlign(face, WrappedAlign(hAlign_));
-        // A wrap length of 0 breaks at newlines only.
-        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(
-            face, text_.c_str(), SDL_Color{255, 255, 255, 255}, static_cast<Uint32>(boxW));
-        if (surface && surface->format->BytesPerPixel != 4) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-            SDL_FreeSurface(surface);
-            surface = converted;
-        }
-        if (!surface) {
-            Log("label: cannot render \"%s\": %s", text_.c_str(), TTF_GetError());
-        } else {
-            const int w = boxW > 0 ? boxW : std::min(kMaxSide, surface->w);
-            const int h = boxH > 0 ? boxH : std::min(kMaxSide, surface->h);
-            const float hf = hAlign_ == TextHAlign::kLeft     ? 0.0f
-                             : hAlign_ == TextHAlign::kCenter ? 0.5f
-                                                              : 1.0f;
-            const float vf = vAlign_ == TextVAlign::kTop      ? 0.0f
-                             : vAlign_ == TextVAlign::kCenter ? 0.5f
-                                                              : 1.0f;
-            const int ox = static_cast<int>(std::floor((w - surface->w) * hf));
-            const int oy = static_cast<int>(std::floor((h - surface->h) * vf));
-            std::vector<uint8_t> rgba;
-            CopyCoverage(surface, w, h, ox, oy, &rgba);
-            SDL_FreeSurface(surface);
-            if (w > 0 && h > 0) {
-                const TextureId id = device->createTexture(w, h, rgba.data());
-                if (id) texture = Texture::createWithDeviceTexture(id, w, h, true);
-            }
+    std::string file;
+    if (!text_.empty() && device) file = ResolveFontFile(fontName_);
+    const int pixels = std::max(1, static_cast<int>(std::lround(fontSize_)));
+    label_raster::Coverage text;
+    if (!file.empty() && label_raster::Render(file, pixels, text_, hAlign_, boxW, &text)) {
+        const int w = boxW > 0 ? boxW : std::min(kMaxSide, text.width);
+        const int h = boxH > 0 ? boxH : std::min(kMaxSide, text.height);
+        const float hf = hAlign_ == TextHAlign::kLeft     ? 0.0f
+                         : hAlign_ == TextHAlign::kCenter ? 0.5f
+                                                          : 1.0f;
+        const float vf = vAlign_ == TextVAlign::kTop      ? 0.0f
+                         : vAlign_ == TextVAlign::kCenter ? 0.5f
+                                                          : 1.0f;
+        const int ox = static_cast<int>(std::floor((w - text.width) * hf));
+        const int oy = static_cast<int>(std::floor((h - text.height) * vf));
+        std::vector<uint8_t> rgba;
+        CopyCoverage(text, w, h, ox, oy, &rgba);
+        if (w > 0 && h > 0) {
+            const TextureId id = device->createTexture(w, h, rgba.data());
+            if (id) texture = Texture::createWithDeviceTexture(id, w, h, true);
         }
     }
     setTexture(texture);

@@ -1,5 +1,7 @@
 #include "platform/texture.h"
 
+#include <utility>
+
 #include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/log.h"
@@ -12,20 +14,24 @@ Texture* Texture::createWithFile(const std::string& path) {
         Log("texture: cannot load %s", path.c_str());
         return nullptr;
     }
-    Texture* texture = createWithImage(image);
+    Texture* texture = createWithImage(std::move(image));
     if (texture) texture->name_ = path;
     return texture;
 }
 
 Texture* Texture::createWithImage(const Image& straightAlpha) {
+    return createWithImage(Image(straightAlpha));
+}
+
+Texture* Texture::createWithImage(Image&& straightAlpha) {
     RenderDevice* device = Director::get().device();
     if (!device || straightAlpha.width <= 0 || straightAlpha.height <= 0) return nullptr;
-    Image premultiplied = straightAlpha;
+    Image premultiplied = std::move(straightAlpha);
     PremultiplyAlpha(&premultiplied);
     TextureId id =
         device->createTexture(premultiplied.width, premultiplied.height, premultiplied.rgba.data());
     if (!id) return nullptr;
-    return createWithDeviceTexture(id, straightAlpha.width, straightAlpha.height, true);
+    return createWithDeviceTexture(id, premultiplied.width, premultiplied.height, true);
 }
 
 Texture* Texture::createWithDeviceTexture(TextureId id, int width, int height, bool owned) {

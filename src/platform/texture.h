@@ -17,6 +17,8 @@ public:
     // The result is autoreleased.
     static Texture* createWithFile(const std::string& path);
     static Texture* createWithImage(const Image& straightAlpha);
+    // The same, premultiplying the picture where it lies instead of in a copy.
+    static Texture* createWithImage(Image&& straightAlpha);
     // Wraps a device texture that someone else filled (a render target's); `owned` decides
     // whether this object destroys it.
     static Texture* createWithDeviceTexture(TextureId id, int width, int height, bool owned);

@@ -29,6 +29,12 @@ public:
     // brought into 0..STAGE_COUNT and the coins into 0..COIN_MAX. A file that cannot be read,
     // or is longer than any save, is set aside and 0 returned: the game starts afresh.
     int LoadData();
+    // "items": g_ItemHint as a signed 32-bit value, in both languages (the game server keeps no
+    // hints). Written as "blck2" is; a missing file keeps the start value, a broken one is set
+    // aside, a count out of range brought into 0..HINT_MAX.
+    static constexpr const char* ITEM_FILE = "items";
+    void SaveItems();
+    void LoadItems();
     // Who tells the player that the progress was not saved; none: only the log hears of it.
     void SetSaveFailedHandler(void (*handler)()) { saveFailed = handler; }
     bool SaveFailing() const { return saveFailing; }

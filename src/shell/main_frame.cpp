@@ -2,12 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
 #include "core/resource_list.h"
 #include "game/game.h"
 #include "net/http_ctrl.h"
+#include "platform/image.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
 #include "render/graphics.h"
@@ -62,6 +65,18 @@ void AskBalanceOnResume() {
 }
 }  // namespace
 
+std::vector<std::string> MainFrame::BootPictures(bool korean) {
+    std::vector<std::string> paths;
+    auto png = [&](const char* name) { paths.push_back(std::string(name) + ".png"); };
+    png(resources::kLogoPicture);
+    png(resources::kLoadingSheet.name);
+    png(resources::kImageSheet.name);
+    png(korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
+    for (const resources::SheetLoad& s : resources::kSheets) png(s.name);
+    png(resources::kGamePicture);
+    return paths;
+}
+
 void MainFrame::Initialize() {
     memset(g_GoogleId, 0, sizeof g_GoogleId);
     memset(g_GoogleNick, 0, sizeof g_GoogleNick);
@@ -79,7 +94,10 @@ void MainFrame::Initialize() {
     g_HttpCtrl = new CHttpCtrl();
     g_Util->SetResumeHook(AskBalanceOnResume);
     g_JniCtrl->GetPhoneInfo2();
+    // Decoded on other threads while the boot screen shows: ready when the load step asks.
+    pf::PrefetchImageFiles(BootPictures(g_Korean));
     g_FileManager->LoadData();
+    g_FileManager->LoadItems();
     g_PopupCtrl = new CPopupCtrl();
     pf::LogVerbose("CALL IN");
     g_JniCtrl->GetPhoneScreenInfo();

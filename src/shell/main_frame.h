@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/scene.h"
 
@@ -13,6 +15,8 @@ class MainFrame : public pf::Layer {
 public:
     // Constructs, initialises the layer, enables touches and runs Initialize; autoreleased.
     static MainFrame* create();
+    // Every picture the boot screen loads, in the order it loads them.
+    static std::vector<std::string> BootPictures(bool korean);
 
     // Creates every singleton and the boot process, once.
     void Initialize();

@@ -83,10 +83,9 @@ Font::Font()
     RegistFont(3, "", FONT_SYSTEM);
 
     systemLabel = Retained(pf::LabelTTF::create("", "", static_cast<float>(fontSize)));
-    bitmapLabel = Retained(pf::LabelBMFont::create("", kBitmapFontFile));
-    CopyText(bitmapLabelFile, sizeof bitmapLabelFile, kBitmapFontFile);
-    // The system-font glyph pools are made once here; bitmap-font glyphs only when a bitmap
-    // font is laid out, since no text of the game uses one.
+    // The system-font glyph pools are made once here; the bitmap font, its glyphs and its page
+    // (a large texture) only when a bitmap font is set or laid out, since no text of the game
+    // uses one.
     for (pf::LabelTTF*& label : fieldGlyphs)
         label = Retained(pf::LabelTTF::create("", "", static_cast<float>(fontSize)));
     for (auto& list : listGlyphs)

@@ -42,6 +42,7 @@ void CTitle::Init() {
     ClearEffects();
     LayOutEffects();
     CreateLobby();
+    OfferRun();
 }
 
 void CTitle::Free() {

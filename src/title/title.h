@@ -91,10 +91,19 @@ public:
     // Minutes and seconds of the cool-down in font 19, colon at (colonX, y); nothing at 0.
     void DrawAdTimer(int colonX, int y);
     void ToggleSound();
+    // The sound button and the music follow g_GameOption (a cloud load may have changed it).
+    void ShowSoundOption();
     void Share();
     void PlayFreeCoinAd();
     void GrantAdReward();
     void SignOut();
+
+    // --- The saved stage (title_run.cpp) ---
+    // At the first title of a run: the question about a saved stage, or the notice of one set
+    // aside.
+    void OfferRun();
+    // The question's answer: continue the saved stage, or give it up (the file is removed).
+    void AnswerRun(int stage, int answer);
 
     // --- Stage selection (title_stage.cpp) ---
     void CreateSelectStage();

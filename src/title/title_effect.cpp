@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "core/random.h"
 #include "render/graphics.h"
 #include "title/title.h"
 
@@ -29,8 +30,8 @@ void CTitle::ClearEffects() {
 void CTitle::LayOutEffects() {
     int n = 0;
     for (const BlockPlace& b : kLayout) {
-        // One rand() per block, in layout order: periods 2, 3 or 4.
-        blocks[n++] = {b.frame, b.gridX, b.gridY, 0, rand() % 3 + 2, 0};
+        // One draw per block, in layout order: periods 2, 3 or 4.
+        blocks[n++] = {b.frame, b.gridX, b.gridY, 0, Random() % 3 + 2, 0};
     }
 }
 

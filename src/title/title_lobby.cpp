@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "render/graphics.h"
 #include "save/file_manager.h"
+#include "screens/invitation.h"
 #include "sound/sound.h"
 #include "title/title.h"
 #include "ui/ui_ctrl.h"
@@ -33,8 +34,6 @@ constexpr LobbyButton kButtons[] = {
     {CTitle::ID_SHARE, 86},     {CTitle::ID_FREE_COINS, 155}, {CTitle::ID_SOUND, kFrameSoundOn},
     {CTitle::ID_SIGN_OUT, 169},
 };
-
-constexpr char kStoreWebPage[] = "https://play.google.com/store/apps/details?id=vorel.games.tamble";
 
 }  // namespace
 
@@ -81,6 +80,15 @@ void CTitle::DrawAdTimer(int colonX, int y) {
 
 void CTitle::ToggleSound() {
     g_GameOption[0] = g_GameOption[0] ? 0 : 1;
+    ShowSoundOption();
+    g_FileManager->SaveData();
+}
+
+void CTitle::ShowSoundOption() {
+    int sheet = 0, frame = 0;
+    uiCtrl->GetImage(ID_SOUND, &sheet, &frame);
+    const bool shownOn = frame != kFrameSoundOff;
+    if (shownOn == (g_GameOption[0] != 0)) return;  // the music plays on from where it is
     if (g_GameOption[0]) {
         uiCtrl->SetImage(ID_SOUND, SHEET_IMAGE, kFrameSoundOn);
         g_Sound->Play(resources::SOUND_BG, true);
@@ -88,14 +96,10 @@ void CTitle::ToggleSound() {
         uiCtrl->SetImage(ID_SOUND, SHEET_IMAGE, kFrameSoundOff);
         g_Sound->Stop(0);
     }
-    g_FileManager->SaveData();
 }
 
 void CTitle::Share() {
-    char text[CJniCtrl::SHARE_LEN];
-    snprintf(text, sizeof text, "%s%s",
-             g_Korean ? "보렐 탬블에 초대합니다! " : "Invite Vorel Tamble! ", kStoreWebPage);
-    g_JniCtrl->SendShare(text);
+    g_JniCtrl->SendShare(InvitationText());
 }
 
 void CTitle::PlayFreeCoinAd() {

@@ -1,5 +1,5 @@
 // The title's messages: control events by id, confirmed popups by kind, the end of a rewarded
-// advertisement and the mouse wheel. Every other type and id is ignored.
+// advertisement, the mouse wheel and a cloud load. Every other type and id is ignored.
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
 #include "net/http_ctrl.h"
@@ -13,12 +13,20 @@ void CTitle::SendMess(int type, int a, int b, int c) {
         GrantAdReward();
         return;
     }
+    if (type == MESS_POPUP && a == POPUP_RUN) {
+        AnswerRun(b, c);
+        return;
+    }
     if (type == MESS_POPUP) {
         AnswerPopup(a, true);
         return;
     }
     if (type == MESS_WHEEL) {
         WheelSelectStage(a);
+        return;
+    }
+    if (type == MESS_BRIDGE && a == MESS_BRIDGE_CLOUD_LOADED) {
+        ShowSoundOption();
         return;
     }
     if (type != MESS_CONTROL) return;

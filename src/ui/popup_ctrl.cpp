@@ -17,10 +17,13 @@ constexpr int kDefaultHeight = 240;
 constexpr int kBodyMargin = 86;         // box width minus the body's line width
 constexpr int kCloseButtonOffset = 10;  // close button id = confirm id + 10
 
-// Button frames (slot, frame): one button, or confirm and close of two.
+// Button frames (slot, frame): one button, or the yes and no of a popup that asks, each with
+// its word from the text sheet.
 constexpr int kOneButton[2] = {9, 153};
-constexpr int kConfirmButton[2] = {1, 218};
-constexpr int kCloseButton[2] = {1, 219};
+constexpr int kConfirmButton[2] = {9, 172};
+constexpr int kCloseButton[2] = {9, 173};
+constexpr int kConfirmLabel[2] = {17, 24};
+constexpr int kCloseLabel[2] = {17, 25};
 constexpr int kBoardSlot = 9;
 constexpr int kBoardFrame = 152;
 
@@ -62,8 +65,10 @@ void CPopupCtrl::Create(int kind, const char* title, const char* text, const cha
     } else if (layout == LAYOUT_TWO_BUTTONS) {
         uiCtrl->Create(UI_BUTTON, confirm, x, y, -1, -1);
         uiCtrl->SetImage(confirm, kConfirmButton[0], kConfirmButton[1]);
+        uiCtrl->SetSecondImage(confirm, kConfirmLabel[0], kConfirmLabel[1]);
         uiCtrl->Create(UI_BUTTON, confirm + kCloseButtonOffset, x, y, -1, -1);
         uiCtrl->SetImage(confirm + kCloseButtonOffset, kCloseButton[0], kCloseButton[1]);
+        uiCtrl->SetSecondImage(confirm + kCloseButtonOffset, kCloseLabel[0], kCloseLabel[1]);
     }
     ++popupCount;
 }
@@ -125,11 +130,14 @@ int CPopupCtrl::GetCurPopupValue() const {
 
 void CPopupCtrl::Excute(int n) {
     if (popupCount <= 0) return;
+    const Popup& p = popups[popupCount - 1];
     if (n > 9) {
+        // A popup that asks hears its no as well, after it has closed.
+        const int kind = p.kind, value = p.value;
         CloseTop();
+        if (kind >= 0 && g_Proc) g_Proc->SendMess(MESS_POPUP, kind, value, POPUP_ANSWER_NO);
         return;
     }
-    const Popup& p = popups[popupCount - 1];
     const int kind = p.kind;
     if (g_Proc) g_Proc->SendMess(MESS_POPUP, kind, p.value, 0);
     if (kind < 0) CloseTop();

@@ -45,7 +45,9 @@ public:
     int touchOut(int x, int y);
     int GetCurPopupValue() const;
     // n <= 9 confirms the top popup (SendMess(MESS_POPUP, kind, value, 0)); a negative kind
-    // then closes it, others wait for the screen's Destroy(). n > 9 closes it silently.
+    // then closes it, others wait for the screen's Destroy(). n > 9 (the no of a two-button
+    // popup) closes it and then, for a kind of 0 or more, sends SendMess(MESS_POPUP, kind,
+    // value, POPUP_ANSWER_NO).
     void Excute(int n);
     void Destroy();
     // Closes the top popups of that kind, down to the first of another kind: the stack only

@@ -2,6 +2,7 @@
 
 #include "core/contract.h"
 #include "core/globals.h"
+#include "core/random.h"
 #include "platform/clock.h"
 #include "util/util.h"
 
@@ -21,7 +22,7 @@ CUtil::CUtil()
       rand3Pt(500) {
     lastFrameTime = _TimeGetTime();
     for (int i = 0; i < RANDOM_TABLE_SIZE; ++i)
-        randomTable[i] = static_cast<int16_t>(rand() % 2000);
+        randomTable[i] = static_cast<int16_t>(Random() % 2000);
 }
 
 int64_t CUtil::_TimeGetTime() {

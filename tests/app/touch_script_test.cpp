@@ -36,9 +36,30 @@ TEST(TouchScript, ParsesEventsAndSortsThemByFrameKeepingOrderWithinAFrame) {
     EXPECT_EQ(events[6].steps, -2);
 }
 
+TEST(TouchScript, HostControlsAndDialogAnswers) {
+    const std::string text =
+        "200 host cloud-upload\n"
+        "100 host menu\n"
+        "210 dialog yes  # accept\n"
+        "300 host cloud-load\n"
+        "420 dialog no\n";
+    std::vector<ScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseTouchScript(text, &events, &error)) << error;
+    const ScriptEvent::Kind kinds[] = {ScriptEvent::kHostMenu, ScriptEvent::kCloudUpload,
+                                       ScriptEvent::kDialog, ScriptEvent::kCloudLoad,
+                                       ScriptEvent::kDialog};
+    ASSERT_EQ(events.size(), 5u);
+    for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].kind, kinds[i]) << i;
+    EXPECT_EQ(events[2].answer, 1);
+    EXPECT_EQ(events[4].answer, 0);
+}
+
 TEST(TouchScript, RejectsMalformedLinesWithTheirNumber) {
-    const char* bad[] = {"x down 1 2",     "3 tap 1 2", "3 down 1",  "-1 back",
-                         "3 down 1 2 3 4", "3 wheel",   "3 wheel 0", "3 wheel 1 2"};
+    const char* bad[] = {"x down 1 2",      "3 tap 1 2",       "3 down 1",  "-1 back",
+                         "3 down 1 2 3 4",  "3 wheel",         "3 wheel 0", "3 wheel 1 2",
+                         "3 host",          "3 host cloud",    "3 dialog",  "3 dialog ok",
+                         "3 dialog yes no", "3 host menu menu"};
     for (const char* line : bad) {
         std::vector<ScriptEvent> events;
         std::string error;

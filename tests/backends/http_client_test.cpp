@@ -210,4 +210,64 @@ TEST_F(HttpClientTest, ShutdownDuringAnExchangeWaitsForItAndDropsTheRest) {
     EXPECT_THAT(deliveredTags(), ElementsAre("after"));
 }
 
+// A transport that cannot block (the browser's fetch): it keeps each exchange's completion,
+// and the test finishes them, in any order, as the page's event loop would.
+class StartingTransport : public pf::HttpTransport {
+public:
+    pf::HttpResponse perform(const pf::HttpRequest&) override {
+        ++performed;
+        return {};
+    }
+    bool start(const pf::HttpRequest& request,
+               std::function<void(pf::HttpResponse)> done) override {
+        started.push_back({request.body, std::move(done)});
+        return true;
+    }
+    void finish(size_t index) {
+        pf::HttpResponse response;
+        response.succeed = true;
+        response.responseCode = 200;
+        response.data = "reply:" + started[index].first;
+        started[index].second(std::move(response));
+    }
+    std::vector<std::pair<std::string, std::function<void(pf::HttpResponse)>>> started;
+    int performed = 0;
+};
+
+TEST_F(HttpClientTest, AStartingTransportNeedsNoWorkerAndDeliversAsItFinishes) {
+    auto transport = std::make_shared<StartingTransport>();
+    client().setTransport(transport);
+    send("first");
+    send("second");
+    ASSERT_EQ(transport->started.size(), 2u);
+    EXPECT_EQ(client().pending(), 2u);
+    client().dispatchResponses();
+    EXPECT_THAT(delivered_, IsEmpty());  // nothing finished yet
+
+    transport->finish(1);
+    EXPECT_THAT(delivered_, IsEmpty());  // only dispatch delivers
+    client().dispatchResponses();
+    ASSERT_THAT(deliveredTags(), ElementsAre("second"));
+    EXPECT_EQ(delivered_[0].data, "reply:second");
+    EXPECT_EQ(delivered_[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(client().pending(), 1u);
+
+    transport->finish(0);
+    client().dispatchResponses();
+    EXPECT_THAT(deliveredTags(), ElementsAre("second", "first"));
+    EXPECT_EQ(client().pending(), 0u);
+    EXPECT_EQ(transport->performed, 0);
+}
+
+TEST_F(HttpClientTest, AReplyFinishingAfterShutdownIsDropped) {
+    auto transport = std::make_shared<StartingTransport>();
+    client().setTransport(transport);
+    send("late");
+    client().shutdown();
+    transport->finish(0);
+    client().dispatchResponses();
+    EXPECT_THAT(delivered_, IsEmpty());
+    EXPECT_EQ(client().pending(), 0u);
+}
+
 }  // namespace

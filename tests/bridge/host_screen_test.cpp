@@ -1,9 +1,10 @@
 // The desktop host's screen: toast timing, the interstitial's clock and skip control, the
-// dialog's buttons, which touches it takes, and what the overlay draws.
+// dialog's buttons, the host's menu, which touches it takes, and what the overlay draws.
 #include "backends/host/host_screen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,10 +116,113 @@ TEST(HostScreenTest, TouchesPassThroughUnlessSomethingModalShows) {
     EXPECT_TRUE(screen.dialogOpen());
 }
 
+using Item = pf::HostScreen::MenuItem;
+
+// A press and a release at p; whether the screen took them.
+bool Tap(pf::HostScreen& screen, pf::Vec2 p) {
+    const bool began = screen.touchBegan(p, kVisible);
+    const bool ended = screen.touchEnded(p, kVisible);
+    EXPECT_EQ(began, ended);
+    return began && ended;
+}
+
+TEST(HostScreenTest, TheCornerControlOpensTheMenuAndItsItemsAreChosenOnce) {
+    pf::HostScreen screen;
+    const pf::HostLayout layout = pf::HostLayout::For(kVisible);
+    const pf::Vec2 corner = Centre(layout.menuButton);
+    EXPECT_FALSE(Tap(screen, corner)) << "no menu without a choice: the touch is the game's";
+
+    std::vector<Item> chosen;
+    screen.setMenu([&](Item item) { chosen.push_back(item); }, nullptr);
+    EXPECT_FALSE(Tap(screen, {320, 569})) << "closed, the menu takes only its control";
+    EXPECT_TRUE(Tap(screen, corner));
+    EXPECT_TRUE(screen.menuOpen());
+    EXPECT_TRUE(screen.modal());
+    EXPECT_TRUE(Tap(screen, Centre(layout.menuUpload)));
+    EXPECT_FALSE(screen.menuOpen());
+    EXPECT_EQ(chosen, std::vector<Item>{Item::kUpload});
+
+    Tap(screen, corner);
+    // Pressed on one item, released on the other: nothing.
+    screen.touchBegan(Centre(layout.menuUpload), kVisible);
+    screen.touchEnded(Centre(layout.menuLoad), kVisible);
+    EXPECT_TRUE(screen.menuOpen());
+    EXPECT_TRUE(Tap(screen, Centre(layout.menuLoad)));
+    EXPECT_EQ(chosen, (std::vector<Item>{Item::kUpload, Item::kLoad}));
+}
+
+TEST(HostScreenTest, TheMenuClosesOnATapOutsideItsControlOrItsKey) {
+    pf::HostScreen screen;
+    int chosen = 0;
+    screen.setMenu([&](Item) { ++chosen; }, nullptr);
+    const pf::HostLayout layout = pf::HostLayout::For(kVisible);
+    const pf::Vec2 closers[] = {{100, 900}, Centre(layout.menuButton)};
+    for (pf::Vec2 p : closers) {
+        ASSERT_TRUE(screen.toggleMenu());
+        EXPECT_TRUE(Tap(screen, p)) << "taken, not passed to the game";
+        EXPECT_FALSE(screen.menuOpen());
+    }
+    screen.toggleMenu();
+    EXPECT_TRUE(Tap(screen, {layout.menuPanel.x + 3, layout.menuPanel.y + layout.menuPanel.h - 3}));
+    EXPECT_TRUE(screen.menuOpen()) << "a tap on the panel's own margin keeps it";
+    screen.toggleMenu();
+    EXPECT_FALSE(screen.menuOpen());
+    EXPECT_EQ(chosen, 0);
+}
+
+TEST(HostScreenTest, AMenuNotOfferedCannotBeOpenedOrChosen) {
+    pf::HostScreen screen;
+    bool offered = false;
+    int chosen = 0;
+    screen.setMenu([&](Item) { ++chosen; }, [&] { return offered; });
+    EXPECT_FALSE(screen.menuOffered());
+    EXPECT_FALSE(screen.toggleMenu());
+    EXPECT_FALSE(screen.menuOpen());
+    EXPECT_FALSE(screen.chooseMenu(Item::kLoad));
+    EXPECT_FALSE(Tap(screen, Centre(pf::HostLayout::For(kVisible).menuButton)));
+    offered = true;
+    EXPECT_TRUE(screen.chooseMenu(Item::kLoad));
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST(HostScreenTest, ADialogIsAnsweredFromOutsideAsItsButtonWould) {
+    pf::HostScreen screen;
+    std::vector<int> answers;
+    EXPECT_FALSE(screen.answerDialog(1));
+    screen.showDialog(3, "t", "x", [&](int a) { answers.push_back(a); });
+    EXPECT_TRUE(screen.answerDialog(1));
+    EXPECT_FALSE(screen.answerDialog(0)) << "answered once";
+    EXPECT_EQ(answers, std::vector<int>{1});
+    EXPECT_FALSE(screen.dialogOpen());
+}
+
+TEST(HostLayoutTest, TheMenuSitsInTheGamesPictureNotInTheBars) {
+    struct Case {
+        pf::Size visible;
+        pf::Rect game;  // where the 640 x 1138 picture lies
+    } cases[] = {
+        {{640, 1138}, {0, 0, 640, 1138}},
+        {{640, 1387}, {0, 124.5f, 640, 1138}},
+        {{900, 1138}, {130, 0, 640, 1138}},
+    };
+    for (const Case& c : cases) {
+        const pf::HostLayout l = pf::HostLayout::For(c.visible);
+        for (pf::Rect r : {l.menuButton, l.menuPanel}) {
+            EXPECT_GE(r.x, c.game.x) << c.visible.width << "x" << c.visible.height;
+            EXPECT_GE(r.y, c.game.y);
+            EXPECT_LE(r.x + r.w, c.game.x + c.game.w);
+            EXPECT_LE(r.y + r.h, c.game.y + c.game.h);
+        }
+        EXPECT_LT(l.menuButton.y - c.game.y, 20) << "in the corner";
+        EXPECT_LT(c.game.x + c.game.w - (l.menuButton.x + l.menuButton.w), 20);
+    }
+}
+
 TEST(HostLayoutTest, ControlsStayInsideEveryScreenShape) {
     for (pf::Size visible : {pf::Size{640, 1138}, pf::Size{640, 1387}, pf::Size{640, 853}}) {
         const pf::HostLayout l = pf::HostLayout::For(visible);
-        for (pf::Rect r : {l.skip, l.dialogPanel, l.dialogYes, l.dialogNo}) {
+        for (pf::Rect r : {l.skip, l.dialogPanel, l.dialogYes, l.dialogNo, l.menuButton,
+                           l.menuPanel, l.menuUpload, l.menuLoad}) {
             EXPECT_GE(r.x, 0);
             EXPECT_GE(r.y, 0);
             EXPECT_LE(r.x + r.w, visible.width);
@@ -126,6 +230,8 @@ TEST(HostLayoutTest, ControlsStayInsideEveryScreenShape) {
         }
         EXPECT_LE(l.dialogNo.x + l.dialogNo.w, l.dialogYes.x) << "the buttons do not overlap";
         EXPECT_GE(l.dialogNo.x, l.dialogPanel.x);
+        EXPECT_LE(l.menuLoad.y + l.menuLoad.h, l.menuUpload.y) << "upload above load";
+        EXPECT_GE(l.menuPanel.y, l.menuButton.y + l.menuButton.h) << "the panel clears the control";
     }
 }
 
@@ -198,6 +304,43 @@ TEST_F(HostOverlayTest, AnInterstitialCoversTheScreenAndADialogWaitsBehindIt) {
     }
     EXPECT_TRUE(found);
     EXPECT_TRUE(overlay->touchBegan({10, 10}));
+}
+
+// The bounds of every draw, joined.
+pf::Rect Extent(const std::vector<pf::RecordedDraw>& draws) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const auto& d : draws) {
+        const pf::Rect b = d.bounds();
+        x0 = std::min(x0, b.x), y0 = std::min(y0, b.y);
+        x1 = std::max(x1, b.x + b.w), y1 = std::max(y1, b.y + b.h);
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+TEST_F(HostOverlayTest, TheMenusControlIsDrawnWhereItIsHitAndHidesUnderADialog) {
+    screen.setMenu([](pf::HostScreen::MenuItem) {}, nullptr);
+    const pf::Rect control = pf::HostLayout::For(kVisible).menuButton;
+    const std::vector<pf::RecordedDraw> closed = Draw();
+    ASSERT_FALSE(closed.empty());
+    EXPECT_EQ(Count(closed, pf::RecordedDraw::kQuad), 0) << "a glyph, no text";
+    const pf::Rect drawn = Extent(closed);
+    EXPECT_NEAR(drawn.x, control.x, 1);
+    EXPECT_NEAR(drawn.y, control.y, 1);
+    EXPECT_NEAR(drawn.w, control.w, 1);
+
+    screen.toggleMenu();
+    const std::vector<pf::RecordedDraw> open = Draw();
+    EXPECT_EQ(Count(open, pf::RecordedDraw::kQuad), 3) << "its title and two items";
+    EXPECT_EQ(open[0].bounds().h, 1138) << "a backdrop first";
+
+    screen.toggleMenu();
+    screen.showDialog(2, "Upload to the cloud?", "", nullptr);
+    const std::vector<pf::RecordedDraw> dialog = Draw();
+    EXPECT_LT(Extent(dialog).x, 1) << "the dialog's backdrop";
+    for (const auto& d : dialog)
+        EXPECT_FALSE(std::abs(d.bounds().x - control.x) < 1 &&
+                     std::abs(d.bounds().w - control.w) < 1)
+            << "no corner control over a dialog";
 }
 
 }  // namespace

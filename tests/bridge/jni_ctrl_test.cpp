@@ -335,7 +335,7 @@ TEST_F(JniCtrlTest, TextsAreCutToTheirBuffersAtWholeCharacters) {
     jni->ShowToast(korean.c_str());
     jni->ShowToast(nullptr);
     jni->ShowLog(std::string(500, 'l').c_str());
-    jni->SendShare(std::string(300, 's').c_str());
+    jni->SendShare(std::string(CJniCtrl::SHARE_LEN + 100, 's').c_str());
     jni->OpenSite(STORE_PAGE_URL);
     jni->Create_Dialog(3, "Do you want to load?", "2024-3-5 9:7");
     const std::vector<std::string> toasts = Toasts();
@@ -344,7 +344,7 @@ TEST_F(JniCtrlTest, TextsAreCutToTheirBuffersAtWholeCharacters) {
     EXPECT_EQ(toasts[1], korean.substr(0, 99));
     EXPECT_EQ(toasts[2], "");
     EXPECT_EQ(ArgsOf("ShowLog ([B)V")[0].size(), 399u);
-    EXPECT_EQ(ArgsOf("ShowShare ([B)V")[0].size(), 199u);
+    EXPECT_EQ(ArgsOf("ShowShare ([B)V")[0].size(), CJniCtrl::SHARE_LEN - 1u);
     EXPECT_EQ(ArgsOf("OpenSite ([B)V")[0], STORE_PAGE_URL);
     EXPECT_EQ(ArgsOf("CreateDialog (I[B[B)V")[0], "3,Do you want to load?,2024-3-5 9:7");
 }

@@ -48,8 +48,9 @@ TEST_F(CommandLine, HelpGoesToStandardOutputAndNamesEveryOption) {
     };
     const Case cases[] = {
         {"tamble",
-         {"--lang", "--screen", "--data", "--res", "--server", "--seed", "--log", "--verbose",
-          "--frames", "--shot", "--headless", "--input", "--dump-state", "--unlock-stages"}},
+         {"--lang", "--screen", "--data", "--cloud", "--res", "--server", "--seed", "--log",
+          "--verbose", "--frames", "--shot", "--headless", "--input", "--dump-state",
+          "--unlock-stages"}},
         {"tamble-sim",
          {"--stage", "--map", "--shot", "--speed", "--bot", "--max-turns", "--seed", "--trace",
           "--res", "--recall-after", "--verbose"}},

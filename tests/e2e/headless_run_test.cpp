@@ -198,6 +198,95 @@ TEST_F(HeadlessRun, UnlockedStagesCanBeChosenWithoutBeingSaved) {
     }
 }
 
+TEST_F(HeadlessRun, AReplayOfTheSimulatorClearsItsStageWithTheSameScore) {
+    const std::string sim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
+    // Stage 64's bot probes draw from the generator between its volleys. Under the sanitizers,
+    // whose runs take many times as long, that stage alone.
+#ifdef __SANITIZE_ADDRESS__
+    const int stages[] = {64};
+#else
+    const int stages[] = {3, 5, 64};
+#endif
+    for (int stage : stages) {
+        const std::string replay = dir + "replay.txt", played = dir + "sim.json",
+                          dump = dir + "state.json";
+        ASSERT_EQ(system((sim + " --stage " + std::to_string(stage) + " --seed 3 --bot --record " +
+                          replay + " > " + played + " 2>/dev/null")
+                             .c_str()),
+                  0);
+        const Json::Value s = ParseJsonFile(played);
+        ASSERT_EQ(s["end"].asString(), "clear") << stage;
+        ASSERT_EQ(RunGame("--headless --lang en --screen 270x480 --replay " + replay +
+                          " --dump-state " + dump),
+                  0)
+            << stage;
+        const Json::Value v = ParseJsonFile(dump);
+        EXPECT_EQ(v["process"].asString(), "game") << stage;
+        EXPECT_EQ(v["highestStage"].asInt(), 0) << "watching a replay unlocks nothing";
+        EXPECT_EQ(v["coins"].asInt(), 0) << "and earns nothing";
+        const Json::Value& g = v["game"];
+        EXPECT_EQ(g["end"].asString(), "clear") << stage;
+        EXPECT_EQ(g["score"].asInt(), s["score"].asInt()) << stage;
+        EXPECT_EQ(g["turns"].asInt(), s["turns"].asInt()) << stage;
+        EXPECT_EQ(g["board"], s["board"]) << stage;
+    }
+    std::ofstream(dir + "broken.txt") << "tamble-replay 1\nstage 5\nseed 1 0\nshot 1 2\n";
+    EXPECT_NE(RunGame("--headless --replay " + dir + "broken.txt"), 0);
+}
+
+TEST_F(HeadlessRun, TheClearScreensShareSendsTheInvitationWithTheReplay) {
+    const std::string sim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
+    const std::string replay = dir + "replay.txt", script = dir + "share.txt", log = dir + "log";
+    ASSERT_EQ(system((sim + " --stage 5 --bot --record " + replay + " >/dev/null 2>&1").c_str()),
+              0);
+    // The stage clears near frame 2610; (504, 708) is the share button.
+    std::ofstream(script) << "2680 down 504 708\n2681 up 504 708\n";
+#ifdef __SANITIZE_ADDRESS__
+    const char* const langs[] = {"ko"};  // the sanitizers' runs are slow; English runs in plain
+#else
+    const char* const langs[] = {"en", "ko"};
+#endif
+    for (const char* lang : langs) {
+        ASSERT_EQ(
+            RunGame(std::string("--headless --lang ") + lang + " --screen 270x480 --frames 2700 " +
+                    "--replay " + replay + " --input " + script + " --log " + log),
+            0);
+        const std::string text = ReadAll(log);
+        const size_t share = text.find("share: ");
+        ASSERT_NE(share, std::string::npos) << text;
+        const std::string shared = text.substr(share + 7);
+        EXPECT_EQ(shared.rfind(std::string(lang) == "en" ? "Invite Vorel Tamble! https://"
+                                                         : "보렐 탬블에 초대합니다! https://",
+                               0),
+                  0u)
+            << shared;
+        EXPECT_NE(shared.find(ReadAll(replay)), std::string::npos)
+            << "the replay, as the simulator wrote it:\n"
+            << shared;
+        remove(log.c_str());
+    }
+}
+
+TEST_F(HeadlessRun, AStagePlayedByTouchesPlaysAgainInTheSimulatorFromItsSharedMessage) {
+    const std::string script = std::string(TAMBLE_TEST_DATA_DIR) + "/play_stage1.txt";
+    const std::string log = dir + "log", dump = dir + "state.json", replay = dir + "replay.txt",
+                      played = dir + "sim.json";
+    ASSERT_EQ(RunGame("--headless --lang en --screen 270x480 --frames 7700 --input " + script +
+                      " --log " + log + " --dump-state " + dump),
+              0);
+    const std::string text = ReadAll(log);
+    const size_t share = text.find("share: ");
+    ASSERT_NE(share, std::string::npos) << text;
+    std::ofstream(replay) << text.substr(share + 7);  // the invitation and the replay, as sent
+    const std::string sim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
+    ASSERT_EQ(system((sim + " --replay " + replay + " > " + played + " 2>/dev/null").c_str()), 0);
+    const Json::Value g = ParseJsonFile(dump)["game"], s = ParseJsonFile(played);
+    EXPECT_EQ(g["end"].asString(), "clear");
+    EXPECT_EQ(s["score"], g["score"]);
+    EXPECT_EQ(s["turns"], g["turns"]);
+    EXPECT_EQ(s["board"], g["board"]);
+}
+
 // The window path for real, on a virtual X display: the window takes the phone's aspect and
 // its frames carry the same bars.
 TEST_F(HeadlessRun, TheWindowRunsOnAVirtualDisplay) {

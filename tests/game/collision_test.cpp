@@ -79,6 +79,33 @@ TEST_F(CollisionTest, AStraightUpBallUnderASquareComesStraightBackDown) {
     EXPECT_FLOAT_EQ(b.x, 322) << "landed below where it left";
 }
 
+TEST_F(CollisionTest, CellsChangedBetweenPassesAreSeenByTheNextPass) {
+    // The passes keep each cell's box until the board changes: a block laid, moved or taken away
+    // between two sub-steps acts from the very next one.
+    CGame::Ball& b = Fly(0, 322, 560, 0, -2);
+    for (int i = 0; i < 5; ++i) SubStep();
+    EXPECT_EQ(b.bounced, 0);
+    CGame::Cell& block = Put(kRow, kCol, 1, 1);
+    ASSERT_TRUE(RunToBounce()) << "a block laid in its way";
+    EXPECT_EQ(block.kind, 0) << "broken";
+
+    // Back as it was the moment it broke, byte for byte: its box left the pass all the same.
+    block.kind = 1;
+    Fly(0, 322, 560, 0, -2);
+    ASSERT_TRUE(RunToBounce()) << "the block brought back";
+    EXPECT_EQ(block.kind, 0);
+
+    Put(kRow, kCol, 1, 50);
+    Fly(0, 322, 560, 0, -2);
+    for (int i = 0; i < 5; ++i) SubStep();
+    block.x += CGame::CELL;  // slid a column aside before the ball arrives
+    EXPECT_FALSE(RunToBounce(60)) << "a block moved out of its way";
+    block = CGame::Cell{};
+    Put(kRow, kCol + 1, 2, 50);
+    Fly(0, 322, 560, 0, -2);
+    EXPECT_FALSE(RunToBounce(60)) << "nothing left in its way";
+}
+
 TEST_F(CollisionTest, MovingAwayFromASlopeStrikesNothing) {
     Put(kRow, kCol, 2, 50);
     CGame::Ball& b = Fly(0, 360, 470, 2, -2);  // on the slope's side of its line

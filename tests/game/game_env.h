@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/random.h"
 #include "game/game.h"
 #include "game/game_map_format.h"
 #include "platform/audio.h"
@@ -47,7 +48,7 @@ protected:
         RecordEnv::SetUp();
         ResetGlobals();
         pf::AudioEngine::install(&audio);
-        srand(1);
+        SeedRandom(1);
         g_Util = new CUtil();
         g_Sound = new Sound();
         static const char* const kNames[] = {

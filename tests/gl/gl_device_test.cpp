@@ -456,3 +456,107 @@ TEST_F(GlDeviceTest, PrimitivesScaleLinesToPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Quads of a scene: a texture (0 none, 1 translucent, 2 opaque), a blend and a colour.
+struct SceneQuad {
+    float x0, y0, x1, y1;
+    int texture;
+    pf::BlendFunc blend;
+    Color4B color;
+};
+
+class GlReorderTest : public GlDeviceTest {
+protected:
+    void SetUp() override {
+        GlDeviceTest::SetUp();
+        // 4 x 4 texels: translucent stripes, and an opaque gradient.
+        std::vector<uint8_t> translucent, opaque;
+        for (int i = 0; i < 16; ++i) {
+            const auto a = static_cast<uint8_t>(i % 2 ? 255 : 96);
+            translucent.insert(translucent.end(), {static_cast<uint8_t>(a / 2), 0, a, a});
+            opaque.insert(opaque.end(), {static_cast<uint8_t>(i * 16), 200, 40, 255});
+        }
+        textures_[1] = device().createTexture(4, 4, translucent.data());
+        textures_[2] = device().createTexture(4, 4, opaque.data());
+    }
+    void TearDown() override {
+        device().destroyTexture(textures_[1]);
+        device().destroyTexture(textures_[2]);
+    }
+
+    // The scene's picture and draw calls, batched or with every quad drawn on its own.
+    Picture draw(const std::vector<SceneQuad>& scene, bool oneByOne, int* calls) {
+        beginPlainFrame(120, 80, {20, 40, 60, 255});
+        for (const SceneQuad& q : scene) {
+            quad(q.x0, q.y0, q.x1, q.y1, q.color, textures_[q.texture], 0, q.blend);
+            if (oneByOne) device().flush();
+        }
+        device().endFrame();
+        *calls = device().drawCallsLastFrame();
+        return gltest::Read(device(), 0, oneByOne ? "reorder_one_by_one" : "reorder_batched");
+    }
+
+    pf::TextureId textures_[3] = {};
+};
+
+TEST_F(GlReorderTest, BatchedScenesAreThePictureOfTheirQuadsOneByOne) {
+    const pf::BlendFunc pre = pf::kBlendAlphaPremultiplied, add = pf::kBlendAdditive;
+    const Color4B half{128, 128, 128, 128};
+    struct Case {
+        const char* name;
+        std::vector<SceneQuad> scene;
+        int maxCalls;
+    };
+    const Case cases[] = {
+        // Apart: each state's quads gather in one call whatever their order.
+        {"apart",
+         {{0, 0, 20, 20, 1, pre, kWhite},
+          {30, 0, 50, 20, 2, pre, kWhite},
+          {60, 0, 80, 20, 1, pre, kWhite},
+          {90, 0, 110, 20, 2, pre, kWhite},
+          {0, 30, 20, 50, 0, add, half},
+          {30, 30, 50, 50, 1, pre, kWhite}},
+         3},
+        // Stacked: the order of the layers shows, so they stay apart.
+        {"stacked",
+         {{0, 0, 60, 60, 2, pre, kWhite},
+          {10, 10, 70, 70, 1, pre, kWhite},
+          {20, 20, 80, 80, 2, pre, half},
+          {30, 30, 90, 75, 1, add, kWhite},
+          {40, 5, 100, 65, 2, pre, kWhite}},
+         5},
+        // Edges that touch, and a quad that can go back past one batch but not past another.
+        {"touching",
+         {{0, 0, 20, 20, 1, pre, kWhite},
+          {20, 0, 40, 20, 2, pre, kWhite},
+          {40, 0, 60, 20, 1, pre, kWhite},
+          {0, 40, 30, 70, 2, pre, half},
+          {10, 50, 50, 79, 1, pre, kWhite},
+          {70, 40, 90, 60, 2, pre, kWhite}},
+         6},
+    };
+    for (const Case& c : cases) {
+        int batchedCalls = 0, soloCalls = 0;
+        const Picture batched = draw(c.scene, false, &batchedCalls);
+        const Picture solo = draw(c.scene, true, &soloCalls);
+        EXPECT_EQ(soloCalls, static_cast<int>(c.scene.size())) << c.name;
+        EXPECT_LE(batchedCalls, c.maxCalls) << c.name;
+        EXPECT_TRUE(batched.rgba == solo.rgba) << c.name << ": the pictures differ";
+    }
+}
+
+TEST_F(GlReorderTest, OpaqueTexturesStillBlendUnderTranslucentColours) {
+    // Opaque texels drawn at half strength keep half of the red below them.
+    int calls = 0;
+    const Picture picture =
+        draw({{0, 0, 120, 80, 0, pf::kBlendAlphaPremultiplied, kRed},
+              {0, 0, 120, 80, 2, pf::kBlendAlphaPremultiplied, {128, 128, 128, 128}}},
+             false, &calls);
+    const Color4B c = picture.atPoint(60, 40);
+    EXPECT_GT(c.r, 120) << gltest::Text(c);
+    EXPECT_LT(c.g, 110) << gltest::Text(c);
+}
+
+}  // namespace

@@ -88,6 +88,39 @@ protected:
     std::string data;
 };
 
+TEST_F(FileManagerTest, TheHintCountKeepsItsStartUntilSavedAndSetsABrokenFileAside) {
+    const std::string items = data + CFileManager::ITEM_FILE;
+    files.LoadItems();
+    EXPECT_EQ(g_ItemHint, HINT_START) << "a new player";
+    for (bool korean : {false, true}) {
+        g_Korean = korean;
+        g_ItemHint = 0x0102;
+        files.SaveItems();
+        EXPECT_EQ(ReadAll(items), (std::vector<uint8_t>{0x02, 0x01, 0, 0}));
+        g_ItemHint = 7;
+        files.LoadItems();
+        EXPECT_EQ(g_ItemHint, 0x0102);
+    }
+    const struct {
+        std::vector<uint8_t> bytes;
+        int hints;
+        bool setAside;
+    } cases[] = {
+        {{0xFF, 0xFF, 0xFF, 0xFF}, 0, false},  // -1
+        {{0xFF, 0xFF, 0xFF, 0x7F}, HINT_MAX, false},
+        {{1, 0}, 5, true},
+        {{1, 0, 0, 0, 0}, 5, true},
+    };
+    for (const auto& c : cases) {
+        remove((items + ".bad-1").c_str());
+        WriteAll(items, c.bytes);
+        g_ItemHint = 5;
+        files.LoadItems();
+        EXPECT_EQ(g_ItemHint, c.hints) << c.bytes.size();
+        EXPECT_EQ(Exists(items + ".bad-1"), c.setAside) << c.bytes.size();
+    }
+}
+
 TEST_F(FileManagerTest, TheLayoutDependsOnTheLanguage) {
     g_Korean = false;
     SetProgress(0, 1, 0x01020304, -2);

@@ -421,4 +421,64 @@ TEST_F(HostileClientTest, ServesHealthAndMetrics) {
               405);
 }
 
+// A page named with --allow-origin may play through the server from a browser: its preflight
+// is answered and its replies carry the CORS headers; any other page is refused as before.
+TEST(GameServerCorsTest, AnswersOnlyTheAllowedPages) {
+    tamble::ListenOptions options;
+    options.threads = 2;
+    options.allowedOrigins = {"http://127.0.0.1:8080"};
+    std::string error;
+    auto store = tamble::SqliteStore::Open(":memory:", &error);
+    ASSERT_TRUE(store) << error;
+    auto server = tamble::GameServer::Start(options, std::move(store), {}, &error);
+    ASSERT_TRUE(server) << error;
+    const int port = server->port();
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    const std::string body =
+        R"({"cmd":"cmd000","package_name":"vorel.games.tamble","version":"1.0.5"})";
+    const auto post = [&](const std::string& origin) {
+        return "POST /default/mini-games HTTP/1.1\r\n" + host + origin +
+               "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    };
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(tolower(c));
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string request;
+        int status;
+        bool cors;
+    };
+    const Case cases[] = {
+        {"preflight of the allowed page",
+         "OPTIONS /default/mini-games HTTP/1.1\r\n" + host +
+             "Origin: http://127.0.0.1:8080\r\nAccess-Control-Request-Method: POST\r\n\r\n",
+         204, true},
+        {"post of the allowed page", post("Origin: http://127.0.0.1:8080\r\n"), 200, true},
+        {"the game itself", post(""), 200, false},
+        {"another page", post("Origin: http://127.0.0.1:9999\r\n"), 403, false},
+        {"preflight of another page",
+         "OPTIONS /default/mini-games HTTP/1.1\r\n" + host + "Origin: https://example.com\r\n\r\n",
+         403, false},
+    };
+    for (const Case& c : cases) {
+        const RawReply reply = RawExchange(port, c.request);
+        EXPECT_EQ(reply.status, c.status) << c.name;
+        const std::string headers = lower(reply.headers);
+        EXPECT_EQ(
+            headers.find("access-control-allow-origin: http://127.0.0.1:8080") != std::string::npos,
+            c.cors)
+            << c.name << ":\n"
+            << reply.headers;
+        if (c.status == 204) {
+            EXPECT_NE(headers.find("access-control-allow-methods: post"), std::string::npos);
+        }
+        if (c.status == 200) {
+            EXPECT_EQ(ScanInt(reply.body, "result"), 1) << c.name;
+        }
+    }
+}
+
 }  // namespace

@@ -75,10 +75,16 @@ TEST(ServerOptionsTest, Defaults) {
     EXPECT_EQ(line.game.manageType, 0);
     EXPECT_EQ(line.listen.maxConnectionsPerAddress, 64);
     EXPECT_EQ(line.listen.requestSeconds, 10);
+    EXPECT_TRUE(line.listen.allowedOrigins.empty());
 
-    ASSERT_TRUE(Parse({"--insecure-loopback", "--sns-key-file", "s"}, &line, &error)) << error;
+    ASSERT_TRUE(Parse({"--insecure-loopback", "--sns-key-file", "s", "--allow-origin",
+                       "http://127.0.0.1:8080", "--allow-origin", "https://play.example.org"},
+                      &line, &error))
+        << error;
     EXPECT_EQ(line.listen.address, "127.0.0.1");
     EXPECT_TRUE(line.listen.certFile.empty());
+    EXPECT_EQ(line.listen.allowedOrigins,
+              (std::vector<std::string>{"http://127.0.0.1:8080", "https://play.example.org"}));
 }
 
 TEST(ServerOptionsTest, RefusesUnsafeOrBadCommandLines) {
@@ -100,6 +106,11 @@ TEST(ServerOptionsTest, RefusesUnsafeOrBadCommandLines) {
         {{"--insecure-loopback", "--threads", "0"}, "--threads needs a number from 1"},
         {{"--insecure-loopback", "--request-seconds", "x"}, "--request-seconds"},
         {{"--insecure-loopback", "--max-per-address", "-3"}, "--max-per-address"},
+        {{"--insecure-loopback", "--allow-origin", "*"}, "--allow-origin needs"},
+        {{"--insecure-loopback", "--allow-origin", "https://a.example/path"}, "--allow-origin"},
+        {{"--insecure-loopback", "--allow-origin", "ftp://a.example"}, "--allow-origin"},
+        {{"--insecure-loopback", "--allow-origin", "https://a.example:0"}, "--allow-origin"},
+        {{"--insecure-loopback", "--allow-origin", "https://"}, "--allow-origin"},
     };
     for (const auto& [args, expected] : cases) {
         tamble::ServerCommandLine line;

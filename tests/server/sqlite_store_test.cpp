@@ -12,6 +12,7 @@
 
 #include "backends/temp_dir.h"
 #include "server/login_key.h"
+#include "server/points_change.h"
 
 namespace {
 
@@ -41,14 +42,7 @@ std::string Query(const std::string& path, const char* sql) {
 }
 
 tamble::PointsChange Change(int64_t userCode, const std::string& key, int64_t amount) {
-    tamble::PointsChange change;
-    change.userCode = userCode;
-    change.keyHash = tamble::HashLoginKey(key);
-    change.amount = amount;
-    change.userData = "stage;4;";
-    change.utcDay = 20000;
-    change.dailyEarnLimit = 1000000;
-    return change;
+    return server_test::PointsChangeOf(userCode, key, amount, 1000000);
 }
 
 class SqliteStoreTest : public ::testing::Test {

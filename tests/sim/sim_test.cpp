@@ -4,6 +4,8 @@
 #include <json/json.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -221,6 +223,46 @@ TEST_F(SimTest, AMapFileInEitherFormNeedsNoResourceFolder) {
     EXPECT_EQ(binary, fromText);
 }
 
+TEST_F(SimTest, ARecordedStagePlaysBackToTheSameResult) {
+    // Fixed shots with the speed and recall buttons, and the bot, whose probes draw from the
+    // generator between the volleys.
+    const char* plays[] = {"--stage 1 --shot 100,400 --shot 520,300 --speed 4 --recall-after 20",
+                           "--stage 1 --seed 9 --bot", "--stage 2 --seed 4 --bot --max-turns 12"};
+    for (const char* play : plays) {
+        const std::string replay = dir + "replay.txt";
+        std::string played, replayed;
+        ASSERT_EQ(Run(std::string(play) + " --record " + replay, &played), 0) << play;
+        const std::string text = ReadAll(replay);
+        EXPECT_EQ(text.rfind("tamble-replay 1\n", 0), 0u) << text;
+        EXPECT_EQ(Run("--replay " + replay, &replayed), 0)
+            << play << ": " << ReadAll(dir + "err.txt");
+        EXPECT_EQ(replayed, played) << play;
+        // Played back and recorded again, it is the same text.
+        ASSERT_EQ(Run("--replay " + replay + " --record " + dir + "again.txt"), 0);
+        EXPECT_EQ(ReadAll(dir + "again.txt"), text) << play;
+    }
+}
+
+TEST_F(SimTest, AReplayThatDoesNotPlayAsItSaysIsRefused) {
+    const std::string replay = dir + "replay.txt";
+    ASSERT_EQ(Run("--stage 1 --shot 100,400 --record " + replay), 0);
+    std::string text = ReadAll(replay);
+    const size_t end = text.find("end playing ");
+    ASSERT_NE(end, std::string::npos) << text;
+    std::ofstream(replay) << text.substr(0, end) << "end playing 1 1\n";
+    EXPECT_EQ(Run("--replay " + replay), 1);
+    EXPECT_NE(ReadAll(dir + "err.txt").find("it says a stage unfinished with 1 points"),
+              std::string::npos)
+        << ReadAll(dir + "err.txt");
+    std::ofstream(replay) << "tamble-replay 7\nstage 1\n";
+    std::string out;
+    EXPECT_EQ(Run("--replay " + replay, &out), 1);
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(ReadAll(dir + "err.txt").find("version 7; this game plays version 1"),
+              std::string::npos);
+    EXPECT_EQ(Run("--replay " + replay + " --bot"), 2);
+}
+
 TEST_F(SimTest, BadInputIsRefusedWithAReason) {
     struct Case {
         const char* args;
@@ -236,6 +278,7 @@ TEST_F(SimTest, BadInputIsRefusedWithAReason) {
         {"--stage 1 --player expert", 2},
         {"--stage 1 --bot --player good", 2},
         {"--difficulty --stages 5-2", 2},
+        {"--stage 1 --player good --coins 100 --record r.txt", 2},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -249,6 +292,38 @@ TEST_F(SimTest, BadInputIsRefusedWithAReason) {
     const std::string err = ReadAll(dir + "err.txt");
     EXPECT_NE(err.find("short.map"), std::string::npos);
     EXPECT_NE(err.find("nor a text map (line 1:"), std::string::npos) << err;
+}
+
+// Any change of the game's behaviour, however small, changes what the bot plays: its results and
+// traces over a few of the game's own stages are pinned by their hash. A change meant to keep the
+// game as it is must leave these alone; one meant to change it updates them, saying why.
+uint64_t Fnv1a(const std::string& bytes, uint64_t h = 14695981039346656037ull) {
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+TEST(SimGolden, TheBotPlaysTheGamesStagesExactlyAsBefore) {
+    struct Case {
+        const char* args;
+        uint64_t hash;  // of the result, then the trace
+    };
+    const Case cases[] = {
+        // Stages retuned for the players' difficulty curve: the maps changed, the play did not
+        // (the maps before give the hashes before).
+        {"--stage 17 --bot --max-turns 12 --seed 5", 0x34af79a4a7ab50ea},
+        {"--stage 100 --bot --max-turns 12 --seed 5 --speed 4", 0x63896634e5e4fff7},
+        {"--stage 222 --bot --max-turns 12 --seed 5 --speed 2", 0x203a9de3cd0f7a98},
+    };
+    const std::string dir = testenv::MakeTempDir();
+    for (const Case& c : cases) {
+        const std::string command = kSim + " --res " + TAMBLE_BINARY_DIR + "/res " + c.args +
+                                    " --trace " + dir + "trace > " + dir + "out.json";
+        ASSERT_EQ(system(command.c_str()), 0) << c.args;
+        const uint64_t hash = Fnv1a(ReadAll(dir + "trace"), Fnv1a(ReadAll(dir + "out.json")));
+        char text[24];
+        snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
+        EXPECT_EQ(hash, c.hash) << c.args << ": now " << text;
+    }
 }
 
 }  // namespace

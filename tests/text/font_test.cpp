@@ -142,8 +142,9 @@ TEST_F(FontTest, BitmapFontLinesScaleBySizeOver32) {
                "char id=66 x=10 y=0 width=10 height=12 xoffset=0 yoffset=4 xadvance=11 page=0\n");
     testenv::WriteSheet(folder, "fonts/jeju_0", {}, 64, 64);
     MakeFont();
-    ASSERT_NE(font->bitmapLabel, nullptr);
+    EXPECT_EQ(font->bitmapLabel, nullptr) << "the bitmap font's page loads before it is used";
     font->SetFont(2);
+    ASSERT_NE(font->bitmapLabel, nullptr);
     font->SetSize(64);
     const auto draws = Drawn([&] { font->DrawText("AB", 100, 500, 0, 255, 0, 0, 255); });
     ASSERT_EQ(draws.size(), 2u);

@@ -269,6 +269,27 @@ TEST_F(LobbyTest, ConfirmedPopupsActByKind) {
     }
 }
 
+TEST_F(LobbyTest, ACloudLoadThatChangesTheSoundOptionSwitchesTheMusicAndItsPicture) {
+    StartTitle("en");
+    audio.clear();
+    g_Proc->SendMess(MESS_BRIDGE, MESS_BRIDGE_CLOUD_LOADED, 0, 0);
+    EXPECT_EQ(MusicStarts(), 0) << "unchanged, the music plays on";
+    EXPECT_FALSE(MusicStopped());
+
+    g_GameOption[0] = 0;  // as a loaded record left it
+    g_Proc->SendMess(MESS_BRIDGE, MESS_BRIDGE_CLOUD_LOADED, 0, 0);
+    EXPECT_TRUE(MusicStopped());
+    RunFrame();
+    EXPECT_TRUE(Drew(9, 87));
+
+    audio.clear();
+    g_GameOption[0] = 1;
+    g_Proc->SendMess(MESS_BRIDGE, MESS_BRIDGE_CLOUD_LOADED, 0, 0);
+    EXPECT_EQ(MusicStarts(), 1);
+    RunFrame();
+    EXPECT_TRUE(Drew(9, 88));
+}
+
 TEST_F(LobbyTest, OtherMessagesAndIdsChangeNothing) {
     StartTitle("en");
     for (int type : {MESS_BACKGROUND, MESS_HTTP_CONTROL, MESS_ADD_POINT, MESS_BRIDGE})

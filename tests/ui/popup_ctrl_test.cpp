@@ -87,7 +87,7 @@ TEST_F(PopupTest, KindOneIsClosedByTheScreenAndOthersStayOpen) {
     }
 }
 
-TEST_F(PopupTest, NegativeKindsCloseThemselvesAndTheSecondButtonClosesSilently) {
+TEST_F(PopupTest, NegativeKindsCloseThemselvesAndTheSecondButtonClosesAndSaysNo) {
     Open(-1, 3);
     Tap();
     EXPECT_EQ(PopupMessages(), (std::vector<Message>{{MESS_POPUP, -1, 3, 0}}));
@@ -98,7 +98,8 @@ TEST_F(PopupTest, NegativeKindsCloseThemselvesAndTheSecondButtonClosesSilently) 
     EXPECT_NE(Buttons().GetSlotIndex(9000), -1);
     EXPECT_NE(Buttons().GetSlotIndex(9010), -1);
     Tap(390, 640);  // the right-hand button
-    EXPECT_TRUE(PopupMessages().empty());
+    EXPECT_EQ(PopupMessages(),
+              (std::vector<Message>{{MESS_POPUP, POPUP_NOTICE, 4, POPUP_ANSWER_NO}}));
     EXPECT_FALSE(g_PopupCtrl->isPopCtrl());
     EXPECT_EQ(Buttons().GetSlotIndex(9010), -1);
     EXPECT_EQ(Buttons().GetSlotIndex(9000), -1);

@@ -397,6 +397,14 @@ void PaintImageFrame(Ctx& c, const FrameInfo& f) {
         case 86:
             RoundIconButton(c, r, look::kWhite, Icon::kShare, look::kViolet.bottom, 72, 34);
             break;
+        case 174:
+            RaisedButton(c, r, look::kGold, 24, 5);
+            DrawIcon(cr, Icon::kShare, r.x + r.w / 2.0, r.y + 36, 32, pal::kWhite);
+            break;
+        case 175:
+            RaisedButton(c, r, look::kGold, 24, 5);
+            DrawIcon(cr, Icon::kHelp, r.x + r.w / 2.0, r.y + 32, 30, pal::kWhite);
+            break;
         case 87:
             RoundIconButton(c, r, look::kWhite, Icon::kSoundOff, pal::kGrey, 72, 36);
             break;
@@ -506,6 +514,20 @@ void PaintImageFrame(Ctx& c, const FrameInfo& f) {
             cairo_fill(cr);
             break;
         }
+        case 170:
+        case 171: {
+            // Icon on top, the word (the text sheet's label) and the price under it.
+            RaisedButton(c, r, look::kSun, 22, 5);
+            DrawIcon(cr, Icon::kUndo, r.x + r.w / 2.0, r.y + (i == 170 ? 30 : 28), 30, pal::kWhite);
+            PricePill(cr, r.x + r.w / 2.0, r.bottom() - (i == 170 ? 24 : 22), 74, "150", true);
+            break;
+        }
+        case 172:
+            RaisedButton(c, r, look::kTeal, 26, 6);
+            break;
+        case 173:
+            RaisedButton(c, r, look::kGrey, 26, 6);
+            break;
         case 169:
             // The word under the icon is the text sheet's label (frame 16).
             RaisedButton(c, r, look::kWhite, 26, 5);

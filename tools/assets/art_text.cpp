@@ -77,6 +77,12 @@ void PaintTextFrame(Ctx& c, const FrameInfo& f) {
             Fit(c, Pick(c, {"이어하기", "Continue"}), r.x + 14, r.y + 14, r.w - 28, 44,
                 WhiteOnButton(30));
             break;
+        case 26:
+            Fit(c, Pick(c, {"공유", "Share"}), r.x + 8, r.y + 58, r.w - 16, 28, WhiteOnButton(22));
+            break;
+        case 27:
+            Fit(c, Pick(c, {"힌트", "Hint"}), r.x + 8, r.y + 52, r.w - 16, 26, WhiteOnButton(22));
+            break;
         case 21:
             Fit(c, Pick(c, {"무료 이어하기", "Free Continue"}), r.x + 14, r.y + 14, r.w - 28, 44,
                 WhiteOnButton(30));
@@ -158,6 +164,21 @@ void PaintTextFrame(Ctx& c, const FrameInfo& f) {
                 r.w, 40, s);
             break;
         }
+        case 22:
+        case 23: {
+            TextStyle t = WhiteOnButton(17);
+            Fit(c, Pick(c, {"되돌리기", "Undo"}), r.x + 8, r.y + (f.index == 22 ? 50 : 46),
+                r.w - 16, 20, t);
+            break;
+        }
+        case 24:
+            Fit(c, Pick(c, {"이어하기", "Continue"}), r.x + 14, r.y + 22, r.w - 28, 40,
+                WhiteOnButton(28));
+            break;
+        case 25:
+            Fit(c, Pick(c, {"포기하기", "Give up"}), r.x + 14, r.y + 22, r.w - 28, 40,
+                WhiteOnButton(28));
+            break;
         default:
             break;
     }

@@ -120,6 +120,17 @@ constexpr Rect kClearNext{332, 770, 216, 104};
 constexpr Rect kClear300Home{172, 770, 104, 104};
 constexpr Rect kClear300Retry{364, 770, 104, 104};
 constexpr int kClear300RefX = 385, kClearRefY = 619;
+// The undo of a volley: beside the pause button between volleys, between home and retry on the
+// game-over panel.
+constexpr Rect kUndoHud{456, 24, 88, 112};
+constexpr Rect kUndoOver{276, 730, 88, 104};
+// The two buttons of a popup that asks (continue a saved stage or give it up).
+constexpr Rect kPopupYes{126, 640, 180, 92};
+constexpr Rect kPopupNo{334, 640, 180, 92};
+// Right of the reward, above the row of buttons and below the blocks' arch.
+constexpr Rect kClearShare{456, 660, 96, 96};
+// Left of the score, above the score bar: the undo holds the place beside the pause button.
+constexpr Rect kHint{180, 14, 88, 88};
 
 SheetInfo MakeImage() {
     SheetBuilder s(9, "image", false);
@@ -220,8 +231,15 @@ SheetInfo MakeImage() {
     s.free(167, "timer_colon", P, 8, 24, 4, 12 - zones::kTimerDrop,
            "colon between the timer's minutes and seconds")
         .at(168, "lobby_dock", P, {0, 896, 640, 242}, "lobby: dock behind sign-out and free coins")
-        .at(169, "lobby_signout", B, kSignOut, "lobby: sign out (control 60)");
-    return s.build(170);
+        .at(169, "lobby_signout", B, kSignOut, "lobby: sign out (control 60)")
+        .at(170, "btn_undo", B, kUndoHud, "game: undo the last volley, 150 coins (control 56)")
+        .at(171, "over_undo", B, kUndoOver, "game over: undo the last volley (control 56)")
+        .at(172, "popup_yes", B, kPopupYes, "popup that asks: yes (control 9000 + i)")
+        .at(173, "popup_no", B, kPopupNo, "popup that asks: no (control 9010 + i)")
+        .at(174, "clear_share", B, kClearShare, "clear: share the replay (control 24)", kRefX,
+            kClearRefY)
+        .at(175, "btn_hint", B, kHint, "game: a hint, the best shot's guide (control 46)");
+    return s.build(176);
 }
 
 SheetInfo MakeLoading() {
@@ -338,8 +356,14 @@ SheetInfo MakeText() {
         .at(16, "lbl_signout", L, kSignOut, "label of the lobby's sign-out button")
         .at(19, "lbl_shop_ad", L, kShopAd, "label of the coin panel's video button")
         .at(20, "txt_exit", P, {90, 590, 460, 160}, "exit confirmation: the question", kRefX, 769)
-        .at(21, "lbl_continue_ad", L, kContinueAd, "label of the continue after a video");
-    return s.build(22);
+        .at(21, "lbl_continue_ad", L, kContinueAd, "label of the continue after a video")
+        .at(22, "lbl_undo", L, kUndoHud, "label of the undo button")
+        .at(23, "lbl_over_undo", L, kUndoOver, "label of the game over's undo button")
+        .at(24, "lbl_popup_continue", L, kPopupYes, "label of the saved stage's continue")
+        .at(25, "lbl_popup_give_up", L, kPopupNo, "label of the saved stage's give up")
+        .at(26, "lbl_share", L, kClearShare, "label of the clear screen's share", kRefX, kClearRefY)
+        .at(27, "lbl_hint", L, kHint, "label of the hint button");
+    return s.build(28);
 }
 
 SheetInfo MakeBg2() {
@@ -509,7 +533,11 @@ const std::vector<ScreenLayout>& Screens() {
                       {9, 154, C, M, 44},
                       {17, 1, C, M},
                       {9, 32, C, M, 45},
-                      {17, 2, C, M}}});
+                      {17, 2, C, M},
+                      {9, 170, C, M, 56},
+                      {17, 22, C, M},
+                      {9, 175, C, M, 46},
+                      {17, 27, C, M}}});
         v.push_back({"game_volley",
                      {{9, 28, C, M},
                       {9, 29, C, M, 13},
@@ -536,7 +564,9 @@ const std::vector<ScreenLayout>& Screens() {
                       {9, 150, zones::kRewardX, zones::kRewardY},
                       {9, 57, C, 619, 19},
                       {9, 59, C, 619, 20},
-                      {9, 58, C, 619, 21}}});
+                      {9, 58, C, 619, 21},
+                      {9, 174, C, 619, 24},
+                      {17, 26, C, 619}}});
         v.push_back({"clear_stage_300",
                      {{9, 56, C, 619},
                       {9, 60, C, M},
@@ -544,7 +574,9 @@ const std::vector<ScreenLayout>& Screens() {
                       {17, 5, C, M},
                       {9, 150, zones::kRewardX, zones::kRewardY},
                       {10, 100, kClear300RefX, kClearRefY, 19},
-                      {10, 101, kClear300RefX, kClearRefY, 20}}});
+                      {10, 101, kClear300RefX, kClearRefY, 20},
+                      {9, 174, C, 619, 24},
+                      {17, 26, C, 619}}});
         v.push_back({"game_over",
                      {{9, 61, C, M},
                       {9, 62, C, M},
@@ -555,8 +587,16 @@ const std::vector<ScreenLayout>& Screens() {
                       {9, 64, C, M, 51},
                       {17, 6, C, M},
                       {9, 151, C, M, 52},
-                      {17, 21, C, M}}});
+                      {17, 21, C, M},
+                      {9, 171, C, M, 56},
+                      {17, 23, C, M}}});
         v.push_back({"popup", {{9, 152, C, M}, {9, 153, C, M, 9000}}});
+        v.push_back({"popup_question",
+                     {{9, 152, C, M},
+                      {9, 172, C, M, 9000},
+                      {17, 24, C, M},
+                      {9, 173, C, M, 9010},
+                      {17, 25, C, M}}});
         return v;
     }();
     return screens;

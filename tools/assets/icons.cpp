@@ -260,6 +260,18 @@ void DrawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, const C
             Arrowhead(cr, cx - s * 0.62, cy, M_PI, s * 0.55);
             Stroke(cr, lw * 1.1, color);
             break;
+        case Icon::kUndo: {
+            // A hook: along the top to the right, round and back along the bottom to the left.
+            const double r = s * 0.36, top = cy - s * 0.38, right = cx + s * 0.3;
+            cairo_move_to(cr, cx - s * 0.5, top);
+            cairo_line_to(cr, right, top);
+            cairo_arc(cr, right, top + r, r, -M_PI / 2, M_PI / 2);
+            cairo_line_to(cr, cx - s * 0.45, top + 2 * r);
+            Stroke(cr, lw * 1.1, color);
+            Arrowhead(cr, cx - s * 0.6, top, M_PI, s * 0.5);
+            Stroke(cr, lw * 1.1, color);
+            break;
+        }
         case Icon::kStar:
             Star(cr, cx, cy + s * 0.05, s * 0.95, s * 0.42, 5);
             cairo_set_line_width(cr, lw * 0.4);

@@ -31,6 +31,7 @@ enum class Icon {
     kLock,
     kBack,
     kStar,
+    kUndo,
 };
 
 // An icon filling about `size` x `size` around (cx, cy).

@@ -128,6 +128,19 @@ void CoverPixels(float a, float b, float scale, int* lo, int* hi) {
     if (*hi < *lo) *hi = *lo;
 }
 
+bool AllOpaque(const uint8_t* rgba, size_t pixels) {
+    unsigned all = 255;
+    for (size_t i = 0; i < pixels; ++i) all &= rgba[i * 4 + 3];
+    return all == 255;
+}
+
+constexpr BlendFunc kBlendReplace{kBlendOne, kBlendZero};
+
+// The fragment of a premultiplied or straight blend whose alpha is 1 replaces what is below.
+bool BlendOfOpaqueIsReplace(BlendFunc blend) {
+    return blend == kBlendAlphaPremultiplied || blend == kBlendAlphaNonPremultiplied;
+}
+
 // The GL objects behind a target: its framebuffer and the texture drawn into.
 void DeleteTargetObjects(const TargetTable::Entry& target) {
     const GLuint framebuffer = target.framebuffer;
@@ -139,8 +152,6 @@ void DeleteTargetObjects(const TargetTable::Entry& target) {
 }  // namespace
 
 GlDevice::GlDevice() {
-    batch_.reserve(static_cast<size_t>(kBatchQuads) * 4);
-
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
@@ -167,8 +178,8 @@ GlDevice::GlDevice() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // target projections are mirrored
     glDisable(GL_SCISSOR_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(boundBlend_.src, boundBlend_.dst);
+    // boundBlend_ starts as replacing, which is drawn without blending.
+    glDisable(GL_BLEND);
 
     const uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = createTexture(1, 1, white);
@@ -235,6 +246,11 @@ TextureId GlDevice::createTexture(int width, int height, const uint8_t* rgba) {
     // Rows go up as given: row 0 (the top) lands at t = 0, which is v = 0.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     PF_GL_CHECK("texture upload");
+    if (rgba && AllOpaque(rgba, static_cast<size_t>(width) * height)) {
+        opaqueTextures_.insert(texture);
+    } else {
+        opaqueTextures_.erase(texture);  // a name GL hands out again
+    }
     return texture;
 }
 
@@ -244,8 +260,9 @@ void GlDevice::destroyTexture(TextureId id) {
         Log("gl: texture %u belongs to target %u; destroy the target instead", id, owner);
         return;
     }
-    if (!batch_.empty() && batchTexture_ == id) flush();
+    if (batchUses(id)) flush();
     if (boundTexture_ == id) boundTexture_ = 0;
+    opaqueTextures_.erase(id);
     const GLuint texture = id;
     glDeleteTextures(1, &texture);
 }
@@ -295,7 +312,7 @@ bool GlDevice::linkProgram(ProgramId program, std::string* error) {
         if (error) *error = "no such program";
         return false;
     }
-    if (!batch_.empty() && batchProgram_ == program) flush();
+    if (batchUsesProgram(program)) flush();
     glLinkProgram(p->gl);
     GLint ok = GL_FALSE;
     glGetProgramiv(p->gl, GL_LINK_STATUS, &ok);
@@ -345,7 +362,7 @@ void GlDevice::setUniform(ProgramId program, const UniformValue& value) {
     }
     if (slot && slot->value == value) return;
     // Quads already batched keep the value they were drawn with.
-    if (!batch_.empty() && batchProgram_ == program) flush();
+    if (batchUsesProgram(program)) flush();
     if (!slot) {
         p->uniforms.push_back({value, true});
     } else {
@@ -358,7 +375,7 @@ void GlDevice::destroyProgram(ProgramId program) {
     if (program == textureColorProgram_ || program == colorProgram_) return;
     ProgramState* p = findProgram(program);
     if (!p) return;
-    if (!batch_.empty() && batchProgram_ == program) flush();
+    if (batchUsesProgram(program)) flush();
     if (boundProgram_ == p->gl) boundProgram_ = 0;
     glDeleteProgram(p->gl);
     programs_.erase(program);
@@ -417,7 +434,16 @@ void GlDevice::setAttributes(const ProgramState& program) {
 
 void GlDevice::applyBlend(BlendFunc blend) {
     if (blend == boundBlend_) return;
-    glBlendFunc(blend.src, blend.dst);
+    // Replacing needs no blending at all; GL then writes the fragment as it is.
+    const bool replace = blend == kBlendReplace;
+    if (replace != (boundBlend_ == kBlendReplace)) {
+        if (replace) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+        }
+    }
+    if (!replace) glBlendFunc(blend.src, blend.dst);
     boundBlend_ = blend;
 }
 
@@ -473,15 +499,49 @@ void GlDevice::clear(Color4F color) {
     if (boundScissor_.enabled) glEnable(GL_SCISSOR_TEST);
 }
 
+bool GlDevice::batchUses(TextureId texture) const {
+    for (int i = 0; i < openBatches_; ++i)
+        if (batches_[i].texture == texture) return true;
+    return false;
+}
+
+bool GlDevice::batchUsesProgram(ProgramId program) const {
+    for (int i = 0; i < openBatches_; ++i)
+        if (batches_[i].program == program) return true;
+    return false;
+}
+
 void GlDevice::drawQuad(const Vertex corners[4], TextureId texture, ProgramId program,
                         BlendFunc blend) {
     if (program == 0) program = textureColorProgram_;
-    if (!batch_.empty() &&
-        (texture != batchTexture_ || program != batchProgram_ || blend != batchBlend_ ||
-         batch_.size() >= static_cast<size_t>(kBatchQuads) * 4)) {
-        flush();
+    // Fills keep their blend: they are small, and a blend-less variant of the colour program
+    // would be one more shader for the driver to compile whenever a new fill first shows.
+    const bool opaqueSource =
+        program == textureColorProgram_ && (texture == 0 || opaqueTextures_.count(texture));
+    if (opaqueSource && BlendOfOpaqueIsReplace(blend) &&
+        (corners[0].color.a & corners[1].color.a & corners[2].color.a & corners[3].color.a) ==
+            0xFF) {
+        blend = kBlendReplace;
     }
-    if (batch_.empty()) {
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, corners[i].x);
+        x1 = std::max(x1, corners[i].x);
+        y0 = std::min(y0, corners[i].y);
+        y1 = std::max(y1, corners[i].y);
+    }
+    // Newest first: the first batch of this state that no later batch's quads stand between.
+    // Boxes that merely touch count as meeting, so that no pixel on a shared edge is in doubt.
+    Batch* into = nullptr;
+    for (int i = openBatches_ - 1; i >= 0; --i) {
+        Batch& b = batches_[i];
+        if (b.texture == texture && b.program == program && b.blend == blend) {
+            if (b.vertices.size() < static_cast<size_t>(kBatchQuads) * 4) into = &b;
+            break;
+        }
+        if (x0 <= b.x1 && b.x0 <= x1 && y0 <= b.y1 && b.y0 <= y1) break;
+    }
+    if (!into) {
         const ProgramState* p = findProgram(program);
         if (!p || !p->linked) {
             if (!loggedBadProgram_) {
@@ -490,15 +550,35 @@ void GlDevice::drawQuad(const Vertex corners[4], TextureId texture, ProgramId pr
             }
             return;
         }
-        batchTexture_ = texture;
-        batchProgram_ = program;
-        batchBlend_ = blend;
+        if (openBatches_ == kOpenBatches) flush();
+        into = &batches_[openBatches_++];
+        into->texture = texture;
+        into->program = program;
+        into->blend = blend;
+        into->x0 = x0;
+        into->x1 = x1;
+        into->y0 = y0;
+        into->y1 = y1;
+        // Room for a full batch at once: the array never grows while frames are drawn.
+        if (into->vertices.capacity() == 0)
+            into->vertices.reserve(static_cast<size_t>(kBatchQuads) * 4);
+    } else {
+        into->x0 = std::min(into->x0, x0);
+        into->x1 = std::max(into->x1, x1);
+        into->y0 = std::min(into->y0, y0);
+        into->y1 = std::max(into->y1, y1);
     }
-    batch_.insert(batch_.end(), corners, corners + 4);
+    into->vertices.insert(into->vertices.end(), corners, corners + 4);
 }
 
 void GlDevice::drawPrimitive(Primitive kind, const Vertex* vertices, int count, float lineWidth,
                              BlendFunc blend) {
+    if (kind == Primitive::kTriangleFan && count == 4 && vertices) {
+        // The fan's triangles (0 1 2) and (0 2 3) are the quad's two, on the same diagonal.
+        const Vertex corners[4] = {vertices[1], vertices[0], vertices[2], vertices[3]};
+        drawQuad(corners, 0, colorProgram_, blend);
+        return;
+    }
     flush();
     ProgramState* p = findProgram(colorProgram_);
     if (!p || !vertices || count <= 0) return;
@@ -516,21 +596,27 @@ void GlDevice::drawPrimitive(Primitive kind, const Vertex* vertices, int count, 
     PF_GL_CHECK("primitive");
 }
 
-void GlDevice::flush() {
-    if (batch_.empty()) return;
-    ProgramState* p = findProgram(batchProgram_);
+void GlDevice::drawBatch(Batch& batch) {
+    ProgramState* p = findProgram(batch.program);
     if (p) {
         useProgram(*p);
-        applyBlend(batchBlend_);
-        bindTexture(batchTexture_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_.size() * sizeof(Vertex)),
-                     batch_.data(), GL_STREAM_DRAW);
+        applyBlend(batch.blend);
+        bindTexture(batch.texture);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex)),
+                     batch.vertices.data(), GL_STREAM_DRAW);
         setAttributes(*p);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT,
-                       nullptr);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.vertices.size() / 4 * 6),
+                       GL_UNSIGNED_SHORT, nullptr);
         ++drawCalls_;
     }
-    batch_.clear();
+    batch.vertices.clear();
+}
+
+void GlDevice::flush() {
+    if (openBatches_ == 0) return;
+    for (int i = 0; i < openBatches_; ++i) drawBatch(batches_[i]);
+    openBatches_ = 0;
     PF_GL_CHECK("flush");
 }
 
@@ -628,7 +714,7 @@ void GlDevice::destroyTarget(TargetId target) {
     const TargetTable::Entry* t = targets_.find(target);
     if (!t) return;
     if (targets_.current() == target) endTarget();
-    if (!batch_.empty() && batchTexture_ == t->texture) flush();
+    if (batchUses(t->texture)) flush();
     if (boundTexture_ == t->texture) boundTexture_ = 0;
     DeleteTargetObjects(*t);
     targets_.remove(target);

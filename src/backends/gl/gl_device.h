@@ -1,8 +1,15 @@
 // The GLES2 render device: immediate in effect, batched underneath.
 //
-// Quads are appended to one CPU vertex array and drawn with a single glDrawElements until the
-// texture, program, that program's uniform values, the blend function, the scissor or the
-// framebuffer changes, a primitive is drawn, or the array is full. Order is always kept.
+// Quads are appended to CPU vertex arrays, one per texture, program and blend function, and each
+// array is drawn with a single glDrawElements when the program's uniform values, the scissor or
+// the framebuffer change, a line is drawn, or an array is full. A quad may join an array opened
+// before others only when its bounds meet none of the quads batched after that array, so every
+// pixel still sees its quads in the order they were drawn: the picture is the one that drawing
+// them one by one gives. A solid four-corner fan is batched as a quad.
+//
+// An opaque texture (every texel's alpha 255) drawn with opaque vertex colours by the built-in
+// texture program is drawn without blending: the blend of a fragment of alpha 1 is the fragment itself,
+// and the software rasterisers we run headless on skip reading the framebuffer for it.
 //
 // Orientation: the screen framebuffer holds the picture with row 0 at the bottom, as GL windows
 // do. A target is drawn with its projection flipped vertically so that its texture's row 0 is
@@ -16,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render_device.h"
@@ -27,6 +35,8 @@ class GlDevice final : public RenderDevice {
 public:
     // Quads a batch holds before it is flushed (indices stay 16-bit).
     static constexpr int kBatchQuads = 2048;
+    // Batches of different state kept open at once.
+    static constexpr int kOpenBatches = 8;
 
     GlDevice();
     ~GlDevice() override;
@@ -134,11 +144,23 @@ private:
     TargetTable targets_;
     TargetId nextTarget_ = 1;
 
-    // The batch being built and its key.
-    std::vector<Vertex> batch_;
-    TextureId batchTexture_ = 0;
-    ProgramId batchProgram_ = 0;
-    BlendFunc batchBlend_;
+    // Quads of one state waiting to be drawn, with the box in view points that bounds them.
+    struct Batch {
+        TextureId texture = 0;
+        ProgramId program = 0;
+        BlendFunc blend;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::vector<Vertex> vertices;
+    };
+    bool batchUses(TextureId texture) const;
+    bool batchUsesProgram(ProgramId program) const;
+    void drawBatch(Batch& batch);
+
+    // The open batches in drawing order; their arrays keep their room across frames.
+    Batch batches_[kOpenBatches];
+    int openBatches_ = 0;
+    // Textures uploaded with every alpha 255.
+    std::unordered_set<TextureId> opaqueTextures_;
 
     // GL state as last set, to skip redundant calls.
     uint32_t boundProgram_ = 0;

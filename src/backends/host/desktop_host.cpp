@@ -1,8 +1,13 @@
 #include "backends/host/desktop_host.h"
 
-#include <spawn.h>
 #include <strings.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
+#include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <thread>
@@ -150,6 +155,15 @@ bool IsWebAddress(const std::string& url) {
            strncasecmp(url.c_str(), "https://", 8) == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page is already in a browser: a new tab, which learns nothing of this page.
+EM_JS(void, tamble_open_tab, (const char* url),
+      { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+void OpenInBrowser(const std::string& url) {
+    tamble_open_tab(url.c_str());
+}
+#else
 // Passed as one argument, never through a shell; the child is reaped off the main thread.
 void OpenInBrowser(const std::string& url) {
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
@@ -160,6 +174,7 @@ void OpenInBrowser(const std::string& url) {
     }
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
+#endif
 
 HostValue Void() {
     return HostValue::Void();
@@ -192,6 +207,7 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
     ++state.generation;
     DesktopHostScreen().reset();
     DesktopHostScreen().setKorean(Korean());
+    InstallDesktopCloud(settings.cloud, settings.callbacks.DialogMess);
 
     Host& host = Host::get();
     // A ';' would shift every later field of the reply.
@@ -245,6 +261,13 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
 
     // The game service.
     host.provide("googleConnect", kVoid, [](const std::vector<HostValue>&) {
+        // An offline cloud stands for a lost network: the reconnection cannot reach the service.
+        if (DesktopCloudTakeLostConnection()) {
+            PostAt(NowMilliseconds() + State().settings.signInDelayMs, [] {
+                if (Callbacks().SendConnectError) Callbacks().SendConnectError();
+            });
+            return Void();
+        }
         State().service.connect(NowMilliseconds());
         return Void();
     });
@@ -305,6 +328,7 @@ void InstallDesktopHost(const DesktopHostSettings& settings) {
     host.provide("CreateDialog", "(I[B[B)V", [](const std::vector<HostValue>& args) {
         const int kind = static_cast<int>(IntArg(args, 0));
         const std::string title = TextArg(args, 1);
+        LogVerbose("host: dialog %d: %s / %s", kind, title.c_str(), TextArg(args, 2).c_str());
         if (!DesktopHostScreen().showDialog(kind, title, TextArg(args, 2), [kind](int answer) {
                 Notify(Callbacks().DialogMess, kind, answer);
             })) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "backends/host/desktop_cloud.h"
 #include "backends/host/game_service_sim.h"
 #include "backends/host/host_screen.h"
 
@@ -60,6 +61,8 @@ struct DesktopHostSettings {
     bool openUrls = false;
     // "ShowShare": the text also goes here (the window's clipboard); always logged.
     std::function<void(const std::string& text)> setClipboard;
+    // The cloud save slots and the host's menu that offers them.
+    DesktopCloudSettings cloud;
 
     DesktopHostCallbacks callbacks;
 };
@@ -74,6 +77,7 @@ struct DesktopHostSettings {
 //   SendUpdateLeaderBoard (JJJJ)V, SendGetRank (I)V -> log lines, a rank of 1
 //   SetAdMob (I)V, PlayUnityAd ()V      -> banners logged, interstitials on the host screen
 //   CreateDialog (I[B[B)V               -> a dialog on the host screen, answered by DialogMess
+//   SaveGoogle ([B[B)I, LoadGoogle ([B)V -> the cloud folder (InstallDesktopCloud)
 //   InstallCheck (I)I -> 0
 void InstallDesktopHost(const DesktopHostSettings& settings);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "backends/host/desktop_host.h"
 #include "platform/clock.h"
@@ -26,6 +27,7 @@ const Color4F kQuiet{0.90f, 0.91f, 0.93f, 1};
 const Color3B kInk{25, 27, 33};
 const Color3B kSoftInk{70, 74, 84};
 const Color3B kWhite{255, 255, 255};
+const Color4F kWhite4{1, 1, 1, 1};
 
 // A filled rectangle with round corners (a convex polygon, so one fan draws it).
 void RoundRect(Rect r, float radius, Color4F color) {
@@ -69,6 +71,37 @@ Vec2 Centre(Rect r) {
     return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
+void Disc(Vec2 c, float radius, Color4F color) {
+    constexpr int kSegments = 24;
+    Vec2 points[kSegments];
+    for (int i = 0; i < kSegments; ++i) {
+        const float a = static_cast<float>(i) * 2 * kPi / kSegments;
+        points[i] = {c.x + radius * std::cos(a), c.y + radius * std::sin(a)};
+    }
+    DrawSolidPoly(points, kSegments, color);
+}
+
+// A cloud of three puffs on a flat base, `unit` points to the puff of the middle.
+void CloudGlyph(Vec2 c, float unit, Color4F color) {
+    RoundRect({c.x - 1.6f * unit, c.y - 0.9f * unit, 3.2f * unit, 1.1f * unit}, 0.55f * unit,
+              color);
+    Disc({c.x - 0.85f * unit, c.y - 0.25f * unit}, 0.65f * unit, color);
+    Disc({c.x + 0.15f * unit, c.y + 0.15f * unit}, unit, color);
+    Disc({c.x + 1.0f * unit, c.y - 0.3f * unit}, 0.6f * unit, color);
+}
+
+// An arrow up (or down) centred on c, `size` points tall: the way the save goes.
+void Arrow(Vec2 c, float size, bool up, Color4F color) {
+    const float s = up ? size : -size;
+    const float headBase = c.y + 0.02f * s, tip = c.y + 0.5f * s;
+    Vec2 head[3] = {{c.x - 0.45f * size, headBase}, {c.x + 0.45f * size, headBase}, {c.x, tip}};
+    if (!up) std::swap(head[0], head[1]);  // counter-clockwise either way
+    DrawSolidPoly(head, 3, color);
+    const float tail = c.y - 0.5f * s;
+    Fill({c.x - 0.13f * size, std::fmin(tail, headBase), 0.26f * size, std::fabs(headBase - tail)},
+         color);
+}
+
 }  // namespace
 
 HostOverlay* HostOverlay::create(HostScreen* screen) {
@@ -87,11 +120,14 @@ HostOverlay::HostOverlay(HostScreen* screen)
       dialogText_(MakeLabel(24, {476, 150}, TextHAlign::kLeft)),
       yes_(MakeLabel(26)),
       no_(MakeLabel(26)),
-      toast_(MakeLabel(26)) {}
+      toast_(MakeLabel(26)),
+      menuTitle_(MakeLabel(24, {0, 0}, TextHAlign::kLeft)),
+      menuUpload_(MakeLabel(27, {0, 0}, TextHAlign::kLeft)),
+      menuLoad_(MakeLabel(27, {0, 0}, TextHAlign::kLeft)) {}
 
 HostOverlay::~HostOverlay() {
-    for (LabelTTF* label :
-         {adTitle_, adLine_, adCount_, skip_, dialogTitle_, dialogText_, yes_, no_, toast_})
+    for (LabelTTF* label : {adTitle_, adLine_, adCount_, skip_, dialogTitle_, dialogText_, yes_,
+                            no_, toast_, menuTitle_, menuUpload_, menuLoad_})
         label->release();
 }
 
@@ -123,6 +159,10 @@ void HostOverlay::draw(const Affine&) {
         drawAd(visible, now);
     } else if (screen_->dialogOpen()) {
         drawDialog(visible);
+    } else if (screen_->menuOpen()) {
+        drawMenu(visible);
+    } else if (screen_->menuOffered()) {
+        drawMenuButton(visible);
     }
     drawToast(visible, now);
 }
@@ -202,6 +242,54 @@ void HostOverlay::drawToast(Size visible, int64_t now) {
                    size.width + 56, size.height + 32};
     RoundRect(box, 28, {0.13f, 0.13f, 0.15f, 0.9f * alpha});
     Place(toast_, visible.width / 2, 150, 0.5f, 0.5f, kWhite, static_cast<uint8_t>(255 * alpha));
+}
+
+}  // namespace pf
+
+namespace pf {
+
+void HostOverlay::drawMenuButton(Size visible) {
+    const HostLayout layout = HostLayout::For(visible);
+    const Rect& b = layout.menuButton;
+    RoundRect(b, b.h / 2, {0.11f, 0.12f, 0.16f, 0.62f});
+    CloudGlyph(Centre(b), 11, {1, 1, 1, 0.95f});
+}
+
+void HostOverlay::drawMenu(Size visible) {
+    const bool ko = screen_->korean();
+    Fill({0, 0, visible.width, visible.height}, {0, 0, 0, 0.35f});
+    const HostLayout layout = HostLayout::For(visible);
+    const Rect& p = layout.menuPanel;
+    RoundRect(p, 18, kPanel);
+    SetText(menuTitle_, ko ? "클라우드 저장" : "Cloud save");
+    Place(menuTitle_, p.x + 24, p.y + p.h - 20, 0, 1, kSoftInk);
+
+    struct Item {
+        const Rect& rect;
+        LabelTTF* label;
+        const char* text;
+        bool up;
+    };
+    const Item items[] = {
+        {layout.menuUpload, menuUpload_, ko ? "클라우드에 업로드" : "Upload to cloud", true},
+        {layout.menuLoad, menuLoad_, ko ? "클라우드에서 불러오기" : "Load from cloud", false},
+    };
+    for (const Item& item : items) {
+        const Rect& r = item.rect;
+        const Vec2 icon{r.x + 36, r.y + r.h / 2};
+        Disc(icon, 24, kAccent);
+        CloudGlyph({icon.x, icon.y + 2}, 9, kWhite4);
+        Arrow({icon.x, icon.y + 2}, 12, item.up, kAccent);
+        SetText(item.label, item.text);
+        Place(item.label, r.x + 76, r.y + r.h / 2, 0, 0.5f, kInk);
+    }
+    // A hairline between the two items.
+    Fill({layout.menuLoad.x + 76, layout.menuLoad.y + layout.menuLoad.h, layout.menuLoad.w - 76, 1},
+         kQuiet);
+    // The corner control stays where it was, pressed in, so a second tap there closes the menu.
+    const Rect& b = layout.menuButton;
+    RoundRect(b, b.h / 2, {0.98f, 0.98f, 0.99f, 1});
+    CloudGlyph(Centre(b), 11, kAccent);
 }
 
 }  // namespace pf

@@ -31,6 +31,8 @@ private:
     void drawAd(Size visible, int64_t now);
     void drawDialog(Size visible);
     void drawToast(Size visible, int64_t now);
+    void drawMenuButton(Size visible);
+    void drawMenu(Size visible);
     // Sets the text only when it changed, so the label is rasterised once per text.
     static void SetText(LabelTTF* label, const std::string& text);
 
@@ -44,6 +46,9 @@ private:
     LabelTTF* yes_;
     LabelTTF* no_;
     LabelTTF* toast_;
+    LabelTTF* menuTitle_;
+    LabelTTF* menuUpload_;
+    LabelTTF* menuLoad_;
 };
 
 }  // namespace pf

@@ -1,7 +1,9 @@
 #include "backends/host/host_screen.h"
 
+#include <cmath>
 #include <utility>
 
+#include "platform/director.h"
 #include "platform/log.h"
 
 namespace pf {
@@ -13,6 +15,8 @@ constexpr float kSkipW = 170, kSkipH = 60;
 constexpr float kPanelW = 540, kPanelH = 330;
 constexpr float kButtonW = 200, kButtonH = 64, kButtonGap = 20, kPanelPad = 28;
 constexpr int64_t kToastFadeMs = 250;
+constexpr float kMenuButton = 64, kMenuMargin = 14;
+constexpr float kMenuW = 380, kMenuItemH = 72, kMenuHeader = 52, kMenuPad = 14;
 
 bool Inside(Rect r, Vec2 p) {
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
@@ -29,6 +33,21 @@ HostLayout HostLayout::For(Size visible) {
     const float right = l.dialogPanel.x + kPanelW - kPanelPad;
     l.dialogYes = {right - kButtonW, buttonY, kButtonW, kButtonH};
     l.dialogNo = {right - 2 * kButtonW - kButtonGap, buttonY, kButtonW, kButtonH};
+    // The bottom right of the game's own picture, which every screen leaves free; the bars of
+    // a screen of another shape stay black.
+    const Size design = Director::get().designSize();
+    const float gameW = std::fmin(visible.width, design.width);
+    const float gameH = std::fmin(visible.height, design.height);
+    const float gameRight = (visible.width + gameW) / 2;
+    const float gameBottom = (visible.height - gameH) / 2;
+    l.menuButton = {gameRight - kMenuMargin - kMenuButton, gameBottom + kMenuMargin, kMenuButton,
+                    kMenuButton};
+    const float panelH = kMenuPad + kMenuHeader + 2 * kMenuItemH + kMenuPad;
+    l.menuPanel = {gameRight - kMenuMargin - kMenuW, l.menuButton.y + kMenuButton + 12, kMenuW,
+                   panelH};
+    const float itemW = kMenuW - 2 * kMenuPad;
+    l.menuLoad = {l.menuPanel.x + kMenuPad, l.menuPanel.y + kMenuPad, itemW, kMenuItemH};
+    l.menuUpload = {l.menuLoad.x, l.menuLoad.y + kMenuItemH, itemW, kMenuItemH};
     return l;
 }
 
@@ -105,6 +124,39 @@ bool HostScreen::showDialog(int kind, const std::string& title, const std::strin
     return true;
 }
 
+bool HostScreen::answerDialog(int answer) {
+    if (!dialogOpen_) return false;
+    DialogAnswer reply = std::move(dialogAnswer_);
+    dialogOpen_ = false;
+    dialogAnswer_ = nullptr;
+    if (reply) reply(answer);
+    return true;
+}
+
+void HostScreen::setMenu(MenuChoice choice, std::function<bool()> offered) {
+    menuChoice_ = std::move(choice);
+    menuOffered_ = std::move(offered);
+    menuOpen_ = false;
+}
+
+bool HostScreen::menuOffered() const {
+    return menuChoice_ && (!menuOffered_ || menuOffered_());
+}
+
+bool HostScreen::toggleMenu() {
+    menuOpen_ = !menuOpen_ && menuOffered();
+    return menuOffered();
+}
+
+bool HostScreen::chooseMenu(MenuItem item) {
+    menuOpen_ = false;
+    if (!menuOffered()) return false;
+    // A copy: the choice may set the menu up again.
+    const MenuChoice choice = menuChoice_;
+    choice(item);
+    return true;
+}
+
 HostScreen::Control HostScreen::hit(Vec2 point, Size visible) const {
     const HostLayout layout = HostLayout::For(visible);
     // The interstitial covers any dialog, as the advertisement's own window would.
@@ -112,35 +164,50 @@ HostScreen::Control HostScreen::hit(Vec2 point, Size visible) const {
     if (dialogOpen_) {
         if (Inside(layout.dialogYes, point)) return Control::kYes;
         if (Inside(layout.dialogNo, point)) return Control::kNo;
+        return Control::kNone;
     }
+    if (menuOpen_) {
+        if (Inside(layout.menuUpload, point)) return Control::kUpload;
+        if (Inside(layout.menuLoad, point)) return Control::kLoad;
+        if (Inside(layout.menuButton, point)) return Control::kMenuButton;
+        return Inside(layout.menuPanel, point) ? Control::kNone : Control::kOutside;
+    }
+    if (menuOffered() && Inside(layout.menuButton, point)) return Control::kMenuButton;
     return Control::kNone;
 }
 
 bool HostScreen::touchBegan(Vec2 point, Size visible) {
-    if (!modal()) return false;
     pressed_ = hit(point, visible);
-    return true;
+    return modal() || pressed_ == Control::kMenuButton;
 }
 
 bool HostScreen::touchMoved(Vec2, Size) {
-    return modal();
+    return modal() || pressed_ == Control::kMenuButton;
 }
 
 bool HostScreen::touchEnded(Vec2 point, Size visible) {
-    if (!modal()) {
-        pressed_ = Control::kNone;
-        return false;
-    }
     const Control pressed = pressed_;
     pressed_ = Control::kNone;
-    if (pressed == Control::kNone || hit(point, visible) != pressed) return true;
-    if (pressed == Control::kSkip) {
-        endAd(false);
-    } else {
-        DialogAnswer answer = std::move(dialogAnswer_);
-        dialogOpen_ = false;
-        dialogAnswer_ = nullptr;
-        if (answer) answer(pressed == Control::kYes ? 1 : 0);
+    const bool taken = modal() || pressed == Control::kMenuButton;
+    if (pressed == Control::kNone || hit(point, visible) != pressed) return taken;
+    switch (pressed) {
+        case Control::kSkip:
+            endAd(false);
+            break;
+        case Control::kYes:
+        case Control::kNo:
+            answerDialog(pressed == Control::kYes ? 1 : 0);
+            break;
+        case Control::kMenuButton:
+        case Control::kOutside:
+            toggleMenu();
+            break;
+        case Control::kUpload:
+        case Control::kLoad:
+            chooseMenu(pressed == Control::kUpload ? MenuItem::kUpload : MenuItem::kLoad);
+            break;
+        case Control::kNone:
+            break;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // What the desktop host shows over the game, as a phone's host would in its own windows:
 // toasts (two seconds each, one after another), one advertisement interstitial with a skip
-// control, and one yes/no dialog. Pure state on the clock; HostOverlay draws it.
+// control, one yes/no dialog, and the host's own menu behind a corner control. Pure state on
+// the clock; HostOverlay draws it.
 //
 // Positions are engine points (origin bottom-left, y up) of a visible area of `visible` size.
 #pragma once
@@ -18,6 +19,10 @@ struct HostLayout {
     Rect dialogPanel;
     Rect dialogYes;
     Rect dialogNo;
+    Rect menuButton;  // the corner control that opens the host's menu
+    Rect menuPanel;
+    Rect menuUpload;
+    Rect menuLoad;
 
     static HostLayout For(Size visible);
 };
@@ -59,17 +64,32 @@ public:
     int dialogKind() const { return dialogKind_; }
     const std::string& dialogTitle() const { return dialogTitle_; }
     const std::string& dialogText() const { return dialogText_; }
+    // Answers the open dialog as its button would (1 yes, 0 no); false with none open.
+    bool answerDialog(int answer);
 
-    // An interstitial or a dialog takes every touch while it shows.
-    bool modal() const { return ad_ != Ad::kNone || dialogOpen_; }
-    // Each returns true when the touch was taken. A control fires when the touch ends on the
-    // control it began on.
+    // The host's menu: "Upload to cloud" and "Load from cloud". Offered once a choice is set,
+    // and then while `offered` says so (none: always).
+    enum class MenuItem { kUpload, kLoad };
+    using MenuChoice = std::function<void(MenuItem item)>;
+    void setMenu(MenuChoice choice, std::function<bool()> offered);
+    bool menuOffered() const;
+    bool menuOpen() const { return menuOpen_; }
+    // Opens or closes the menu (its key); false, and closed, when it is not offered.
+    bool toggleMenu();
+    // The player picked the item: the menu closes and the choice runs; false when not offered.
+    bool chooseMenu(MenuItem item);
+
+    // An interstitial, a dialog or the open menu takes every touch while it shows.
+    bool modal() const { return ad_ != Ad::kNone || dialogOpen_ || menuOpen_; }
+    // Each returns true when the touch was taken: every touch while modal, else one on the menu's
+    // corner control. A control fires when the touch ends on the control it began on; with the
+    // menu open, a tap outside its panel closes it.
     bool touchBegan(Vec2 point, Size visible);
     bool touchMoved(Vec2 point, Size visible);
     bool touchEnded(Vec2 point, Size visible);
 
 private:
-    enum class Control { kNone, kSkip, kYes, kNo };
+    enum class Control { kNone, kSkip, kYes, kNo, kMenuButton, kUpload, kLoad, kOutside };
     Control hit(Vec2 point, Size visible) const;
     void endAd(bool completed);
 
@@ -88,6 +108,10 @@ private:
     std::string dialogTitle_;
     std::string dialogText_;
     DialogAnswer dialogAnswer_;
+
+    MenuChoice menuChoice_;
+    std::function<bool()> menuOffered_;
+    bool menuOpen_ = false;
 
     Control pressed_ = Control::kNone;
 };

@@ -218,6 +218,8 @@ void SdlWindow::handle(const SDL_Event& event, Handler& handler) {
             const SDL_Keycode key = event.key.keysym.sym;
             if (key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK) {
                 handler.keyBack();
+            } else if (key == SDLK_F10 || key == SDLK_MENU || key == SDLK_APPLICATION) {
+                handler.keyHostMenu();
             }
             break;
         }

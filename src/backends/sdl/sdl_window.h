@@ -37,6 +37,8 @@ public:
         virtual void mouseWheel(int steps) { (void)steps; }
         // Escape, Backspace or the AC Back key.
         virtual void keyBack() {}
+        // F10 or the Menu key: the host's own menu.
+        virtual void keyHostMenu() {}
         // Minimised (or hidden) and restored again; touches held are ended first.
         virtual void enteredBackground() {}
         virtual void enteredForeground() {}

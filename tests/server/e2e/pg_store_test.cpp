@@ -12,6 +12,7 @@
 
 #include "server/e2e/pg_cluster.h"
 #include "server/login_key.h"
+#include "server/points_change.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ bool Exec(const std::string& url, const char* sql) {
 }
 
 tamble::PointsChange Change(int64_t userCode, const std::string& key, int64_t amount) {
-    tamble::PointsChange change;
-    change.userCode = userCode;
-    change.keyHash = tamble::HashLoginKey(key);
-    change.amount = amount;
-    change.userData = "stage;4;";
-    change.utcDay = 20000;
-    change.dailyEarnLimit = 100;
-    return change;
+    return server_test::PointsChangeOf(userCode, key, amount, 100);
 }
 
 class PgStoreTest : public ::testing::Test {

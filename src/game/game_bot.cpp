@@ -1,4 +1,4 @@
-#include "bot.h"
+#include "game/game_bot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +44,7 @@ double Bot::Probe(const CGame& game, double degrees, int* x, int* y) {
     // The probe plays on a copy; the shared counters it moves are put back.
     CGame& p = *probe_;
     p = game;
+    p.quiet = true;
     const int destroyed = g_CurInvader;
     const int probes = std::min(kProbeBalls, std::max(1, game.ballCount));
     p.ballCount = probes;
@@ -52,6 +53,7 @@ double Bot::Probe(const CGame& game, double degrees, int* x, int* y) {
     const int steps = kProbeSteps + kLaunchGap * probes;
     for (int i = 0; i < steps && p.turnState == CGame::TURN_VOLLEY; ++i) {
         p.VolleySubStep();
+        p.boardUntouched = true;  // nothing but the probe's sub-steps plays on the copy
         bool flying = false;
         for (int k = 0; k < probes && !flying; ++k) {
             const int state = p.balls[k].state;
@@ -76,18 +78,53 @@ double Bot::Probe(const CGame& game, double degrees, int* x, int* y) {
 }
 
 void Bot::ChooseShot(const CGame& game, int* x, int* y) {
-    double best = -1.0;
-    double bestAngle = 90.0;
-    int px = 0, py = 0;
-    *x = static_cast<int>(game.launchX);
-    *y = 144;
-    auto consider = [&](double degrees) {
-        const double v = Probe(game, degrees, &px, &py);
-        if (v > best) best = v, bestAngle = degrees, *x = px, *y = py;
-    };
-    for (double d = kMinAngle; d <= kMaxAngle; d += kCoarseStep) consider(d);
-    const double centre = bestAngle;
-    for (double d = centre - kCoarseStep + kFineStep; d < centre + kCoarseStep; d += kFineStep) {
-        if (d != centre && d >= kMinAngle && d <= kMaxAngle) consider(d);
+    Begin(game);
+    while (!Search(game, PROBES_MAX)) {
     }
+    *x = x_;
+    *y = y_;
+}
+
+void Bot::Begin(const CGame& game) {
+    phase_ = COARSE;
+    next_ = kMinAngle;
+    best_ = -1.0;
+    bestAngle_ = 90.0;
+    x_ = static_cast<int>(game.launchX);
+    y_ = 144;
+}
+
+void Bot::Consider(const CGame& game, double degrees) {
+    int px = 0, py = 0;
+    const double v = Probe(game, degrees, &px, &py);
+    if (v > best_) best_ = v, bestAngle_ = degrees, x_ = px, y_ = py;
+}
+
+bool Bot::Search(const CGame& game, int probes) {
+    while (phase_ != DONE && probes > 0) {
+        if (phase_ == COARSE) {
+            if (next_ <= kMaxAngle) {
+                Consider(game, next_);
+                next_ += kCoarseStep;
+                --probes;
+                continue;
+            }
+            phase_ = FINE;
+            centre_ = bestAngle_;
+            next_ = centre_ - kCoarseStep + kFineStep;
+        }
+        if (!(next_ < centre_ + kCoarseStep)) {
+            phase_ = DONE;
+            break;
+        }
+        const double d = next_;
+        next_ += kFineStep;
+        if (d != centre_ && d >= kMinAngle && d <= kMaxAngle) {
+            Consider(game, d);
+            --probes;
+        }
+    }
+    // The last fine angle may be the one that ends the search.
+    if (phase_ == FINE && !(next_ < centre_ + kCoarseStep)) phase_ = DONE;
+    return phase_ == DONE;
 }

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# frame-bench.sh [GAME] [RUNS]: the headless runner's costs at 1080x1920, each the median of RUNS
+# (default 5) runs: a game frame's CPU time (stage 1 played by demo/game_over_en.txt, frames 260
+# to 560 against the first 260), the wall time to the first title frame in English, one --shot's
+# wall time, and the peak resident memory at the title.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+game=${1:-$here/build/default/bin/tamble}
+runs=${2:-5}
+input=$here/demo/game_over_en.txt
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# One run: "wall cpu peak_kb" of the game with the given arguments.
+measure() {
+  /usr/bin/time -f '%e %U %S %M' -o "$tmp/t" "$game" --headless --lang en "$@" >/dev/null 2>&1
+  awk '{printf "%.4f %.4f %d\n", $1, $2 + $3, $4}' "$tmp/t"
+}
+median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+
+: >"$tmp/frame"
+: >"$tmp/boot"
+: >"$tmp/shot"
+: >"$tmp/peak"
+for _ in $(seq "$runs"); do
+  short=$(measure --frames 260 --input "$input")
+  long=$(measure --frames 560 --input "$input")
+  echo "$short $long" | awk '{printf "%.2f\n", ($5 - $2) / 300 * 1000}' >>"$tmp/frame"
+  # The first title frame is frame 96 (the boot screen shows for two virtual seconds).
+  boot=$(measure --frames 97)
+  echo "$boot" | awk '{print $1}' >>"$tmp/boot"
+  echo "$boot" | awk '{printf "%.1f\n", $3 / 1024}' >>"$tmp/peak"
+  shot=$(measure --frames 97 --shot 96:"$tmp/shot.png")
+  echo "$shot $boot" | awk '{printf "%.1f\n", ($1 - $4) * 1000}' >>"$tmp/shot"
+done
+echo "game frame CPU:        $(median <"$tmp/frame") ms (frames 260-560 of demo/game_over_en.txt)"
+echo "boot to title (wall):  $(median <"$tmp/boot") s (97 frames, English)"
+echo "one --shot (wall):     $(median <"$tmp/shot") ms (the same run with a shot of frame 96)"
+echo "peak memory at title:  $(median <"$tmp/peak") MB (maximum resident set)"
