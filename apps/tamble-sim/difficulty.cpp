@@ -149,11 +149,11 @@ int RunDifficultyReport(const SimOptions& options, const std::string& self) {
         workers.emplace_back([&] {
             for (size_t i = next++; i < runs.size(); i = next++) {
                 const Run& r = runs[i];
-                outputs[i] =
-                    Capture(Quoted(self) + " --stage " + std::to_string(r.stage) + " --player " +
-                            kReportModels[r.model] + " --seed " + std::to_string(r.seed) +
-                            " --speed 4 --coins " + std::to_string(WalletAtStage(r.stage)) +
-                            " --res " + Quoted(res) + " 2>/dev/null");
+                outputs[i] = Capture(Quoted(self) + " --stage " + std::to_string(r.stage) +
+                                     " --stats --player " + kReportModels[r.model] + " --seed " +
+                                     std::to_string(r.seed) + " --speed 4 --coins " +
+                                     std::to_string(WalletAtStage(r.stage)) + " --res " +
+                                     Quoted(res) + " 2>/dev/null");
             }
         });
     for (std::thread& t : workers) t.join();

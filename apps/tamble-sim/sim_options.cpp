@@ -90,6 +90,8 @@ void Define(CLI::App& app, SimOptions* o, Raw* raw) {
         ->type_name("F")
         ->check(cli::WholeNumber(1, INT_MAX));
     app.add_flag("--verbose", o->verbose, "log everything, not only what an operator needs");
+    app.add_flag("--stats", o->stats,
+                 "also print the driver's counts: warnings, recalls, items used, coins earned");
     app.add_flag("--difficulty", o->difficulty,
                  "the difficulty report: every stage with each player model, several seeds");
     app.add_option("--stages", raw->stages, "with --difficulty: stages A to B (default 1-300)")

@@ -29,6 +29,9 @@ struct SimOptions {
     // The difficulty report: every stage of [firstStage, lastStage] with each player model
     // over `seeds` seeds, `jobs` runs at a time, into `outDir`.
     bool difficulty = false;
+    // Also print what the driver counted (warnings, recalls, items used, coins earned): the
+    // difficulty report reads them; a replay cannot know them, so they stay out by default.
+    bool stats = false;
     int firstStage = 1, lastStage = 300;
     int seeds = 5;
     int jobs = 0;  // 0: the processors there are

@@ -330,10 +330,8 @@ bool Simulator::WriteRecord(const std::string& path, std::string* error) const {
 
 std::string Simulator::ResultJson() const {
     std::string out = GameResultJson(*game_, turns_, frames_);
-    // The game's own fields, as the headless runner writes them; a person's run adds what the
-    // difficulty report counts.
-    if (options_.player.empty()) return out;
-    out.pop_back();
+    if (!options_.stats) return out;
+    out.pop_back();  // the closing brace: the driver's own counts follow
     out += ",\"warnings\":" + std::to_string(warnings_) +
            ",\"recalls\":" + std::to_string(recalls_) +
            ",\"lightnings\":" + std::to_string(lightnings_) +

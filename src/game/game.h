@@ -407,7 +407,10 @@ public:
         int8_t stale;  // emptied during a pass: made again at the next
         // What it was made of.
         int32_t fromX, fromY;
-        int16_t fromKind, fromRow, fromHidden, unused;
+        int16_t fromKind, fromRow, fromHidden;
+        // A cell of the 3 x 3 around this one took part when the boxes were last made: 0 spares
+        // a ball here the walk (cells only leave a pass, so 1 may outlive them).
+        int16_t around;
     };
     enum { PART_NONE = 0, PART_SQUARE = 1, PART_TRIANGLE = 2, PART_ITEM = 3 };
     // The cells row by row inside a border two cells wide (tag 0), which spares the pass its

@@ -229,8 +229,10 @@ inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
         if (static_cast<unsigned>(r0 + 1) > ROWS + 1) return;
         at[1] = static_cast<int8_t>(r0);
     }
-    // A ball stopped earlier in the pass (or counted round to it) tries no cell.
-    if (b.lastPass == passCounter) return;
+    // A ball stopped earlier in the pass (or counted round to it) tries no cell; nor does one
+    // with no cell around that takes part.
+    const int own = BoxIndex(r0, c0);
+    if ((b.lastPass == passCounter) | (passBoxes[own].around == 0)) return;
 
     // The candidate cells: the ball's own and a neighbour whose edge the centre is near.
     const int edges = static_cast<int>(b.x <= kColumns.nearLow[c0 + 1]) |
@@ -239,7 +241,6 @@ inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
                       static_cast<int>(b.y >= kRows.nearHigh[r0 + 1]) << 3;
     const int heading = static_cast<int>(b.dx > 0) | static_cast<int>(b.dy > 0) << 1;
     const Walk& walk = kWalks.walk[edges | heading << 4];
-    const int own = BoxIndex(r0, c0);
     const float fx = b.x - b.prevX;  // the last step, taken before any strike moves the ball
     const float fy = b.y - b.prevY;
 #if defined(__SSE2__)
@@ -316,6 +317,17 @@ void CGame::MakeBoxes() {
             box.fromKind = cell.kind;
             box.fromRow = cell.row;
             box.fromHidden = cell.hidden;
+        }
+    }
+    // Every cell a ball can be in, the border's included.
+    for (int r = -1; r <= ROWS; ++r) {
+        for (int c = -1; c <= COLS; ++c) {
+            int16_t around = 0;
+            for (int dr = -1; dr <= 1; ++dr) {
+                for (int dc = -1; dc <= 1; ++dc)
+                    around |= passBoxes[BoxIndex(r + dr, c + dc)].tag != 0;
+            }
+            passBoxes[BoxIndex(r, c)].around = around;
         }
     }
     memcpy(boxedBoard, board, sizeof board);

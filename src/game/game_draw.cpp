@@ -198,7 +198,7 @@ void CGame::DrawUI() {
     Graphics& g = *g_Grp;
     ui.Draw(ID_PAUSE);
     ui.Draw(ID_HINT);
-    g.DrawImageNumber(kBallFont, g_ItemHint, 253, 34, 1);  // hints left, over the corner
+    g.DrawImageNumber(kBallFont, g_ItemHint, 249, 34, 1);  // hints left, over the corner
 
     for (int f = 4; f <= 7; ++f) g.SpriteBlt(SHEET_UI2, f, 320, 635, 0);
     const int target = targetScore == 0 ? 100 : targetScore;

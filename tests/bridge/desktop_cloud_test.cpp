@@ -244,7 +244,7 @@ TEST_F(DesktopCloudTest, TheHostAnswersWithinHalfASecondAndTwoForAMissingSlot) {
 TEST_F(DesktopCloudTest, TwoPhonesOfOnePlayerShareTheCloudAndTheHigherStageStays) {
     StartPhone("phone-a", 37, 1234);
     EXPECT_EQ(Upload(), "Save Success!");
-    EXPECT_EQ(ReadFile(cloudFolder + "data"), "0;0;0;37;1234;1;1;");
+    EXPECT_EQ(ReadFile(cloudFolder + "data"), std::to_string(HINT_START) + ";0;0;37;1234;1;1;");
     EXPECT_EQ(ReadFile(cloudFolder + "uploadInfo").rfind("1;", 0), 0u);
     Quit();
 

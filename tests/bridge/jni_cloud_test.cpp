@@ -130,7 +130,8 @@ TEST_F(JniCloudTest, AKoreanUploadCarriesTheItemsOnly) {
     g_ItemChange = 2;
     jni->SaveData();
     Frame();
-    ASSERT_EQ(saves, (std::vector<Slot>{{"data", "0;2;0;"}}));
+    // A new player's hints go with the items.
+    ASSERT_EQ(saves, (std::vector<Slot>{{"data", std::to_string(HINT_START) + ";2;0;"}}));
     Native_SendSaveResult(1);
     EXPECT_EQ(toasts, std::vector<std::string>{"저장했습니다!"});
 }
@@ -345,7 +346,7 @@ TEST_F(JniCloudTest, ResultsWithNoOperationWaitingForThemAreIgnored) {
     Load(1, "1;2;3;");  // a load answer to a save
     EXPECT_TRUE(toasts.empty());
     EXPECT_TRUE(dialogs.empty());
-    EXPECT_EQ(g_ItemHint, 0);
+    EXPECT_EQ(g_ItemHint, HINT_START);
     EXPECT_EQ(jni->queueCount, 1);
     Native_SendSaveResult(1);
     EXPECT_EQ(toasts, std::vector<std::string>{"Save Success!"});
@@ -402,7 +403,8 @@ TEST_F(JniCloudTest, WriteLocalRemovesTheDownloadedCopyAndClearsTheSlotsDate) {
     Frame();
     Native_SendSaveResult(1);
     Frame();
-    EXPECT_EQ(saves, (std::vector<Slot>{{"data", "0;0;0;0;0;1;1;"}, {"uploadInfo", ""}}));
+    EXPECT_EQ(saves, (std::vector<Slot>{{"data", std::to_string(HINT_START) + ";0;0;0;0;1;1;"},
+                                        {"uploadInfo", ""}}));
 }
 
 TEST_F(JniCloudTest, OnlyAYesToTheUploadOrLoadQuestionStartsAnything) {
@@ -478,10 +480,10 @@ TEST_F(JniCloudTest, ALoadedTextLongerThanTheBufferIsRefusedWhole) {
         StartSignedIn();
         jni->LoadData();
         Frame();
-        std::string text = "3;4;5;";
+        std::string text = "7;4;5;";
         text += std::string(c.length - text.size() - 1, 'z') + ";";
         Load(1, text);
-        EXPECT_EQ(g_ItemHint, c.loaded ? 3 : 0);
+        EXPECT_EQ(g_ItemHint, c.loaded ? 7 : HINT_START);
         EXPECT_EQ(toasts,
                   std::vector<std::string>{c.loaded ? "Load Success!" : "Load Fail! Try Again!"});
         EXPECT_EQ(jni->queueCount, 0);

@@ -85,7 +85,8 @@ TEST_F(CloudRun, ProgressTravelsBetweenWritableFoldersAndTheHigherStageStays) {
     WriteSave(dir + "phone-a", 37, 1234);
     const std::string upload = Run("phone-a", kUpload, 450);
     EXPECT_NE(upload.find("toast: Save Success!"), std::string::npos) << upload;
-    EXPECT_EQ(ReadAll(cloud + "/data"), "0;0;0;37;1234;1;1;");
+    // A new player's three hints travel with the progress.
+    EXPECT_EQ(ReadAll(cloud + "/data"), "3;0;0;37;1234;1;1;");
 
     struct Case {
         const char* phone;

@@ -151,7 +151,7 @@ TEST_F(SimTest, APlayerClearsAnEasyStageWithAimThatVariesWithTheSeed) {
     EXPECT_EQ(first, again);
     EXPECT_NE(first, other) << "the aim error comes from the seed";
     for (const char* model : {"casual", "good"}) {
-        const Json::Value v = RunJson(std::string("--stage 1 --player ") + model);
+        const Json::Value v = RunJson(std::string("--stage 1 --stats --player ") + model);
         EXPECT_EQ(v["end"].asString(), "clear") << model;
         EXPECT_EQ(v["warnings"].asInt(), 0) << model;
         EXPECT_EQ(v["extraBallUses"].asInt(), 0) << model << ": no warning, no item";
@@ -164,7 +164,8 @@ TEST_F(SimTest, AtTheWarningAPlayerTakesTheFreeBallsAndLightningItCanPay) {
         int coins, lightnings;
     };
     for (const Case c : {Case{0, 0}, Case{99, 0}, Case{250, 1}}) {
-        const Json::Value v = RunJson("--stage 2 --player good --coins " + std::to_string(c.coins));
+        const Json::Value v =
+            RunJson("--stage 2 --stats --player good --coins " + std::to_string(c.coins));
         EXPECT_EQ(v["end"].asString(), "over") << c.coins;
         EXPECT_GE(v["warnings"].asInt(), 1) << c.coins;
         EXPECT_EQ(v["extraBallUses"].asInt(), 1) << c.coins << ": the free use, once";

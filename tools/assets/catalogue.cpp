@@ -130,7 +130,7 @@ constexpr Rect kPopupNo{334, 640, 180, 92};
 // Right of the reward, above the row of buttons and below the blocks' arch.
 constexpr Rect kClearShare{456, 660, 96, 96};
 // Left of the score, above the score bar: the undo holds the place beside the pause button.
-constexpr Rect kHint{180, 14, 88, 88};
+constexpr Rect kHint{176, 14, 88, 88};
 
 SheetInfo MakeImage() {
     SheetBuilder s(9, "image", false);
