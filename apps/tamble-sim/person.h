@@ -4,9 +4,9 @@
 // the straight path with its bounces off the walls and the ceiling, nothing after the first
 // block. So the person scans the guide over the aim range, reads for each aim what it meets
 // first (a low block is the threat, an extra ball or an item on the way is worth taking; a
-// good player also knows that a path slipping through a gap to the ceiling drops the balls
-// onto the blocks from above), misjudges those readings a little, picks the best, and then
-// lands the finger a little off the aim. No volley is tried out on a copy of the game.
+// good player also sees where the ball goes off that block and off the next one, counted at
+// half and a quarter), misjudges those readings a little, picks the best, and then lands the
+// finger a little off the aim. No volley is tried out on a copy of the game.
 //
 // Items, as a person uses them: when the warning shows, the free extra balls (the free use is
 // an advertisement, taken as watched) and lightning if the coins suffice. A volley that goes on
@@ -18,7 +18,11 @@
 // looser than that (2.5 degrees), a good one about half (1 degree). Judgement: every aim's
 // reading is scaled by a random factor of spread 0.35 (casual) or 0.15 (good), enough to make
 // a casual player prefer the obvious target over a slightly better one. The casual player
-// scans every 2 degrees, the good one every degree, as a patient player drags slower.
+// scans every 2 degrees, the good one every degree, as a patient player drags slower. What
+// sets the good player apart is foreseeing the bounces: on stages 150 to 300 it lifted its
+// clear rate from about the casual player's to a quarter above; valuing extra balls more, or
+// paths that reach the ceiling, made it worse and was left out. Patience: at the speed people
+// choose (4), 5 s (casual) or 4 s (good) of balls flying with nothing hit.
 #pragma once
 
 #include <cstdint>

@@ -152,6 +152,11 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions* options,
             "--replay plays its own moves on its own stage: no --shot, --bot, --player or --map";
         return false;
     }
+    // A replay starts with no coins, so lightning bought with --coins would not play again.
+    if (!o.recordPath.empty() && o.coins > 0) {
+        *error = "a replay keeps no coins: give --record or --coins, not both";
+        return false;
+    }
     if (!o.help && !o.difficulty && !o.stageGiven && o.mapFile.empty() && o.replayPath.empty()) {
         *error = "give --stage N or --map FILE";
         return false;

@@ -33,7 +33,8 @@ public:
     bool RunReplay(const Replay& replay, std::string* error);
     // The replay of what was played, ending as the game stands now.
     bool WriteRecord(const std::string& path, std::string* error) const;
-    // The result object, one line: the game's result and what the driver counted.
+    // The result object, one line: the game's result, and with --stats what the driver
+    // counted.
     std::string ResultJson() const;
 
 private:

@@ -158,30 +158,57 @@ TEST(StageDesign, MechanicsArriveOneAtATimeOverTheFirstStages) {
         {"extra ball", HasKind<cell::kExtraBall>, 1},
         {"no sliding", HasMode<1>, 1},
         {"coin", HasKind<cell::kCoin>, 2},
-        {"triangle", HasKind<2>, 3},
-        {"column laser", HasKind<cell::kLaserCol>, 4},
-        {"row laser", HasKind<cell::kLaserRow>, 5},
-        {"bomb", HasKind<cell::kBomb>, 6},
-        {"slide right", HasMode<2>, 7},
-        {"cross laser", HasKind<cell::kLaserCross>, 8},
-        {"shield", HasKind<cell::kShield>, 9},
-        {"double", HasSub<cell::kSubDouble>, 10},
-        {"slide left", HasMode<3>, 11},
-        {"deflector", HasKind<cell::kDeflector>, 12},
-        {"blinking", HasSub<cell::kSubBlink>, 13},
-        {"trap", HasKind<cell::kTrap>, 14},
-        {"slide both ways", HasMode<0>, 15},
-        {"inert ring", HasKind<cell::kInert>, 16},
+        {"triangle", HasKind<2>, 4},
+        {"column laser", HasKind<cell::kLaserCol>, 6},
+        {"row laser", HasKind<cell::kLaserRow>, 8},
+        {"bomb", HasKind<cell::kBomb>, 12},
+        {"slide right", HasMode<2>, 14},
+        {"cross laser", HasKind<cell::kLaserCross>, 16},
+        {"shield", HasKind<cell::kShield>, 18},
+        {"double", HasSub<cell::kSubDouble>, 22},
+        {"slide left", HasMode<3>, 24},
+        {"deflector", HasKind<cell::kDeflector>, 26},
+        {"blinking", HasSub<cell::kSubBlink>, 28},
+        {"trap", HasKind<cell::kTrap>, 32},
+        {"slide both ways", HasMode<0>, 34},
+        {"inert ring", HasKind<cell::kInert>, 36},
     };
     std::map<int, int> perStage;
     for (const Intro& i : intros) {
         EXPECT_EQ(FirstStage(i.has), i.stage) << i.what;
+        // The report's `new` column names it on that stage.
+        EXPECT_FALSE(assets::DesignAllStages()[i.stage - 1].introduces.empty()) << i.what;
         ++perStage[i.stage];
     }
     for (const auto& p : perStage)
         if (p.first > 1) {
             EXPECT_EQ(p.second, 1) << "stage " << p.first;
+            // A new mechanic never comes on a harder tenth stage, nor right after another.
+            EXPECT_NE(p.first % 10, 0) << "stage " << p.first;
+            EXPECT_EQ(perStage.count(p.first + 1), 0u) << "stage " << p.first;
         }
+}
+
+// A stage that brings a mechanic is easier than the stages around it; every tenth stage is
+// harder.
+TEST(StageDesign, TeachingStagesAreEasierAndTenthStagesHarder) {
+    auto pressure = [](int s) {
+        const StageDesign& d = assets::DesignAllStages()[s - 1];
+        const auto m = assets::Summarize(d);
+        return double(m.hpTotal) / m.rows / (d.startBalls + m.items[cell::kExtraBall] / 2.0);
+    };
+    // Over the stages, since a stage's own draws blur its figure: the trend is the mean of the
+    // stages three before and three after.
+    double teaching = 0;
+    const int intros[] = {4, 6, 8, 12, 14, 16, 18, 22, 24, 26, 28, 32, 34, 36};
+    for (int s : intros) {
+        teaching += pressure(s) / ((pressure(s - 3) + pressure(s + 3)) / 2);
+    }
+    EXPECT_LT(teaching / std::size(intros), 0.95);
+    int harder = 0;
+    for (int s = 20; s <= 300; s += 10)
+        harder += pressure(s) > (pressure(s - 2) + pressure(s + 2)) / 2;
+    EXPECT_GE(harder, 25) << "of 29 tenth stages";
 }
 
 // Mean over stages [from, to] of a per-stage number.

@@ -1,5 +1,5 @@
-// The simulator program: its JSON result, its trace, replay with the same inputs, the bot, and
-// its answers to bad input.
+// The simulator program: its JSON result, its trace, replay with the same inputs, the bot, the
+// player models, the difficulty report, and its answers to bad input.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <sys/stat.h>
@@ -143,6 +143,59 @@ TEST_F(SimTest, TheBotClearsAnEasyStageAndLosesAnImpossibleOne) {
     EXPECT_EQ(limited["end"].asString(), "playing");
 }
 
+TEST_F(SimTest, APlayerClearsAnEasyStageWithAimThatVariesWithTheSeed) {
+    std::string first, again, other;
+    ASSERT_EQ(Run("--stage 1 --player casual --seed 3", &first), 0);
+    ASSERT_EQ(Run("--stage 1 --player casual --seed 3", &again), 0);
+    ASSERT_EQ(Run("--stage 1 --player casual --seed 4", &other), 0);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other) << "the aim error comes from the seed";
+    for (const char* model : {"casual", "good"}) {
+        const Json::Value v = RunJson(std::string("--stage 1 --stats --player ") + model);
+        EXPECT_EQ(v["end"].asString(), "clear") << model;
+        EXPECT_EQ(v["warnings"].asInt(), 0) << model;
+        EXPECT_EQ(v["extraBallUses"].asInt(), 0) << model << ": no warning, no item";
+        EXPECT_EQ(v["coinsEarned"].asInt(), 1) << model << ": stage 1 pays one coin";
+    }
+}
+
+TEST_F(SimTest, AtTheWarningAPlayerTakesTheFreeBallsAndLightningItCanPay) {
+    struct Case {
+        int coins, lightnings;
+    };
+    for (const Case c : {Case{0, 0}, Case{99, 0}, Case{250, 1}}) {
+        const Json::Value v =
+            RunJson("--stage 2 --stats --player good --coins " + std::to_string(c.coins));
+        EXPECT_EQ(v["end"].asString(), "over") << c.coins;
+        EXPECT_GE(v["warnings"].asInt(), 1) << c.coins;
+        EXPECT_EQ(v["extraBallUses"].asInt(), 1) << c.coins << ": the free use, once";
+        EXPECT_EQ(v["lightnings"].asInt(), c.lightnings) << c.coins;
+        EXPECT_EQ(v["coinsEarned"].asInt(), 0) << c.coins << ": spending is not earning";
+    }
+}
+
+TEST_F(SimTest, TheDifficultyReportHasALineAStageAndAPicture) {
+    std::string out;
+    ASSERT_EQ(Run("--difficulty --stages 1-2 --seeds 2 --jobs 2 --out " + dir + "report", &out), 0)
+        << ReadAll(dir + "err.txt");
+    const std::string table = ReadAll(dir + "report/difficulty.txt");
+    EXPECT_EQ(out.find(table), 0u) << "the table is printed too";
+    std::istringstream lines(table);
+    std::string header, one, two, more;
+    std::getline(lines, header);
+    std::getline(lines, one);
+    std::getline(lines, two);
+    EXPECT_FALSE(std::getline(lines, more));
+    EXPECT_EQ(header.rfind("stage casual_clear casual_turns casual_warn casual_recall", 0), 0u)
+        << header;
+    // The easy stage is cleared every time, the fortress never.
+    EXPECT_EQ(one.rfind("1 1.00 ", 0), 0u) << one;
+    EXPECT_EQ(two.rfind("2 0.00 - 1.00 ", 0), 0u) << two;
+    EXPECT_NE(one.find("squares,_extra_balls"), std::string::npos) << "the new column: " << one;
+    EXPECT_GT(std::filesystem::file_size(dir + "report/difficulty.png"), 10000u);
+    EXPECT_EQ(Run("--difficulty --stages 1-3 --seeds 1", &out), 4) << "stage 3 has no map";
+}
+
 TEST_F(SimTest, AMapFileInEitherFormNeedsNoResourceFolder) {
     // A copy of the program whose default resource folder (../res beside it) does not exist,
     // run without --res: nothing but the map file can be read.
@@ -223,6 +276,10 @@ TEST_F(SimTest, BadInputIsRefusedWithAReason) {
         {"--stage 1 --shot 12", 2},
         {"--stage 1 --frobnicate", 2},
         {"--stage 77", 4},  // no such map in the resource folder
+        {"--stage 1 --player expert", 2},
+        {"--stage 1 --bot --player good", 2},
+        {"--difficulty --stages 5-2", 2},
+        {"--stage 1 --player good --coins 100 --record r.txt", 2},
     };
     for (const Case& c : cases) {
         std::string out;
@@ -252,9 +309,11 @@ TEST(SimGolden, TheBotPlaysTheGamesStagesExactlyAsBefore) {
         uint64_t hash;  // of the result, then the trace
     };
     const Case cases[] = {
-        {"--stage 17 --bot --max-turns 12 --seed 5", 0xafdecefd7cc78987},
-        {"--stage 100 --bot --max-turns 12 --seed 5 --speed 4", 0x9180726d1eedb075},
-        {"--stage 222 --bot --max-turns 12 --seed 5 --speed 2", 0x85be2d87e5bc5a40},
+        // Stages retuned for the players' difficulty curve: the maps changed, the play did not
+        // (the maps before give the hashes before).
+        {"--stage 17 --bot --max-turns 12 --seed 5", 0x34af79a4a7ab50ea},
+        {"--stage 100 --bot --max-turns 12 --seed 5 --speed 4", 0x63896634e5e4fff7},
+        {"--stage 222 --bot --max-turns 12 --seed 5 --speed 2", 0x203a9de3cd0f7a98},
     };
     const std::string dir = testenv::MakeTempDir();
     for (const Case& c : cases) {

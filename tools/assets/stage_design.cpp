@@ -27,11 +27,12 @@ private:
     uint64_t state_;
 };
 
-// The stage on which each mechanic is first met.
+// The stage on which each mechanic is first met: every other stage, never a tenth (harder)
+// one, so that each new thing is followed by a stage that rests on what is known.
 namespace intro {
-constexpr int kCoin = 2, kTriangle = 3, kLaserCol = 4, kLaserRow = 5, kBomb = 6;
-constexpr int kSlideRight = 7, kLaserCross = 8, kShield = 9, kDouble = 10, kSlideLeft = 11;
-constexpr int kDeflector = 12, kBlink = 13, kTrap = 14, kSlideAlternate = 15, kInert = 16;
+constexpr int kCoin = 2, kTriangle = 4, kLaserCol = 6, kLaserRow = 8, kBomb = 12;
+constexpr int kSlideRight = 14, kLaserCross = 16, kShield = 18, kDouble = 22, kSlideLeft = 24;
+constexpr int kDeflector = 26, kBlink = 28, kTrap = 32, kSlideAlternate = 34, kInert = 36;
 }  // namespace intro
 
 const char* IntroName(int s) {
@@ -71,6 +72,22 @@ const char* IntroName(int s) {
         default:
             return "";
     }
+}
+
+// The pressure curve over the game (see MakeParams), tuned with the difficulty report of the
+// simulator's player models.
+constexpr double kPressureBase = 0.8, kPressureRise = 3.0, kPressureShape = 0.3;
+constexpr double kPressureLate = 0.4;   // a late climb, where players have seen everything
+constexpr double kHarderStage = 1.2;    // every tenth stage
+constexpr double kTeachingStage = 0.8;  // a stage that brings a mechanic
+constexpr double kRestStage = 0.9;      // the stage after it
+constexpr double kOneWaySlide = 0.92;
+// Each trap takes a ball for the volley; with more than two a stage became a wall.
+constexpr int kMaxTraps = 2;
+
+// The first stage teaches the squares and the extra balls.
+bool IsIntroduction(int s) {
+    return IntroName(s)[0] != 0;
 }
 
 enum class Pattern { kRandom, kSymmetric, kPillars, kDiagonal, kWaves, kChecker, kWalls, kDiamond };
@@ -147,11 +164,13 @@ Params MakeParams(int s, Rng& rng) {
     p.rows = 10 + static_cast<int>(std::lround(32 * std::pow(t, 0.85))) + (boss ? 3 : 0);
     p.startBalls = 4 + static_cast<int>(std::lround(26 * t));
     p.perRow = 3.0 + 3.2 * t;
-    // Points entering per row per ball: the stage's pressure. It climbs over the game and in a
-    // saw tooth over every ten stages, the tenth being the hardest.
-    const double saw = 0.88 + 0.24 * ((s - 1) % 10) / 9.0;
-    double pressure = (0.8 + 2.6 * std::pow(t, 0.9)) * saw;
-    if (s <= intro::kInert) pressure *= 0.85;  // a stage that teaches is an easy one
+    // Points entering per row per ball: the stage's pressure. It climbs fastest early, where
+    // a player learns quickly, and every tenth stage is a harder one.
+    double pressure =
+        kPressureBase + kPressureRise * std::pow(t, kPressureShape) + kPressureLate * t * t * t;
+    if (boss) pressure *= kHarderStage;
+    if (IsIntroduction(s)) pressure *= kTeachingStage;
+    if (s > 1 && IsIntroduction(s - 1)) pressure *= kRestStage;
     p.pointsPerBall = pressure / p.perRow;
     p.pExtra = 0.85 - 0.25 * t;
     p.pSpecial = s >= intro::kLaserCol ? 0.12 + 0.14 * t : 0;
@@ -201,6 +220,9 @@ Params MakeParams(int s, Rng& rng) {
         const double u = rng.unit();
         p.moveMode = u < 0.45 ? 1 : u < 0.65 ? 0 : u < 0.825 ? 2 : 3;
     }
+    // Rows that all slide one way carry the blocks away from where the balls gather: the
+    // report's players lost such stages clearly more often than their neighbours.
+    if (p.moveMode == 2 || p.moveMode == 3) p.pointsPerBall *= kOneWaySlide;
     if (s <= intro::kInert)
         p.pattern = s % 2 ? Pattern::kRandom : Pattern::kSymmetric;
     else if (boss)
@@ -257,9 +279,11 @@ int LoadedHp(const StageCell& c) {
 }
 
 // Stages whose first draw play testing found unfair (a lone block left where the volleys do
-// not reach it): they take the next draw of their generator instead.
+// not reach it, or a wall: the difficulty report's players clearing it far less often than
+// its neighbours): they take a later draw of their generator instead.
 int Redraws(int s) {
-    static const int table[][2] = {{156, 1}, {271, 1}};
+    static const int table[][2] = {{156, 1}, {188, 1}, {192, 1}, {217, 1}, {232, 1},
+                                   {252, 2}, {269, 1}, {271, 2}, {276, 1}};
     for (const auto& t : table)
         if (t[0] == s) return t[1];
     return 0;
@@ -278,6 +302,7 @@ StageDesign DesignStage(int s) {
     std::vector<std::array<StageCell, 9>> entering(p.rows);
     std::vector<int> extras(p.rows, 0);
     const double density = p.perRow / 9.0;
+    int traps = 0;
     for (int j = 0; j < p.rows; ++j) {
         Mask m = PatternRow(p.pattern, j, density, p.phase, rng);
         int count = static_cast<int>(std::count(m.begin(), m.end(), true));
@@ -332,7 +357,7 @@ StageDesign DesignStage(int s) {
         else if (rng.chance(p.pSpecial))
             place(PickSpecial(s, rng));
         if (rng.chance(p.pCoin)) place(cell::kCoin);
-        if (rng.chance(p.pTrap)) place(cell::kTrap);
+        if (rng.chance(p.pTrap) && traps < kMaxTraps && place(cell::kTrap)) ++traps;
         if (rng.chance(p.pInert)) place(cell::kInert);
     }
     d.rows.assign(entering.rbegin(), entering.rend());
