@@ -45,7 +45,7 @@ target_link_libraries(tamble_backend_silent PUBLIC tamble_platform)
 set(web_app ${PROJECT_SOURCE_DIR}/apps/tamble)
 add_executable(tamble
   ${web_app}/web_main.cpp ${web_app}/web_network.cpp ${web_app}/app_setup.cpp
-  ${web_app}/options.cpp ${web_app}/touch_script.cpp ${web_app}/host_script.cpp
+  ${web_app}/options.cpp ${web_app}/touch_script.cpp ${web_app}/script_events.cpp
   ${PROJECT_SOURCE_DIR}/apps/common/command_line.cpp)
 target_include_directories(tamble PRIVATE ${web_app} ${PROJECT_SOURCE_DIR}/apps/common
   ${PROJECT_SOURCE_DIR}/src)

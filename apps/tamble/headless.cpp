@@ -11,7 +11,6 @@
 #include "backends/host/desktop_host.h"
 #include "backends/host/desktop_match.h"
 #include "bridge/native_callbacks.h"
-#include "host_script.h"
 #include "platform/clock.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
@@ -19,6 +18,7 @@
 #include "platform/log.h"
 #include "replay_run.h"
 #include "run_clock.h"
+#include "script_events.h"
 #include "shell/main_frame.h"
 #include "state_dump.h"
 #include "touch_script.h"
@@ -32,45 +32,6 @@ bool SaveShot(pf::RenderDevice& device, const std::string& path) {
     pf::Image image;
     if (!device.readPixels(0, &image.rgba, &image.width, &image.height)) return false;
     return pf::SavePng(path, image);
-}
-
-void Deliver(const ScriptEvent& event, AppContext& context) {
-    AppDelegate& app = *context.app;
-    switch (event.kind) {
-        case ScriptEvent::kDown:
-        case ScriptEvent::kMove:
-        case ScriptEvent::kUp: {
-            const pf::Touch touch{event.id, MainFrame::ToEngine(event.x, event.y)};
-            const auto phase = event.kind == ScriptEvent::kDown ? pf::Director::TouchPhase::kBegan
-                               : event.kind == ScriptEvent::kMove
-                                   ? pf::Director::TouchPhase::kMoved
-                                   : pf::Director::TouchPhase::kEnded;
-            DispatchTouches(context, phase, {touch});
-            break;
-        }
-        case ScriptEvent::kWheel:
-            DispatchMouseWheel(context, event.steps);
-            break;
-        case ScriptEvent::kBack:
-            if (pf::DesktopHostScreen().menuOpen()) {
-                pf::DesktopHostScreen().toggleMenu();
-            } else {
-                Native_BackKey();
-            }
-            break;
-        case ScriptEvent::kBackground:
-            app.applicationDidEnterBackground();
-            break;
-        case ScriptEvent::kForeground:
-            app.applicationWillEnterForeground();
-            break;
-        case ScriptEvent::kHostMenu:
-        case ScriptEvent::kCloudUpload:
-        case ScriptEvent::kCloudLoad:
-        case ScriptEvent::kDialog:
-            DeliverHostEvent(event);
-            break;
-    }
 }
 
 }  // namespace
@@ -129,7 +90,7 @@ int RunHeadless(const AppOptions& options) {
             std::this_thread::sleep_until(
                 start + std::chrono::milliseconds(frame * 1000 / kFramesPerSecond));
         for (; next < events.size() && events[next].frame <= frame; ++next)
-            Deliver(events[next], app);
+            DeliverScriptEvent(events[next], app);
         RunPendingCallbacks();
         director.drawScene();
         for (const Shot& shot : options.shots) {

@@ -19,13 +19,13 @@
 #include "bridge/native_callbacks.h"
 #include "core/globals.h"
 #include "core/process.h"
-#include "host_script.h"
 #include "options.h"
 #include "platform/clock.h"
 #include "platform/director.h"
 #include "platform/file_utils.h"
 #include "platform/log.h"
 #include "run_clock.h"
+#include "script_events.h"
 #include "shell/main_frame.h"
 #include "shell/resource_check.h"
 #include "touch_script.h"
@@ -105,40 +105,6 @@ struct WebRun {
 
 WebRun* g_run = nullptr;
 
-void Deliver(const ScriptEvent& event, AppContext& context) {
-    switch (event.kind) {
-        case ScriptEvent::kDown:
-        case ScriptEvent::kMove:
-        case ScriptEvent::kUp: {
-            const pf::Touch touch{event.id, MainFrame::ToEngine(event.x, event.y)};
-            const auto phase = event.kind == ScriptEvent::kDown ? pf::Director::TouchPhase::kBegan
-                               : event.kind == ScriptEvent::kMove
-                                   ? pf::Director::TouchPhase::kMoved
-                                   : pf::Director::TouchPhase::kEnded;
-            DispatchTouches(context, phase, {touch});
-            break;
-        }
-        case ScriptEvent::kWheel:
-            DispatchMouseWheel(context, event.steps);
-            break;
-        case ScriptEvent::kBack:
-            Native_BackKey();
-            break;
-        case ScriptEvent::kBackground:
-            context.app->applicationDidEnterBackground();
-            break;
-        case ScriptEvent::kForeground:
-            context.app->applicationWillEnterForeground();
-            break;
-        case ScriptEvent::kHostMenu:
-        case ScriptEvent::kCloudUpload:
-        case ScriptEvent::kCloudLoad:
-        case ScriptEvent::kDialog:
-            DeliverHostEvent(event);
-            break;
-    }
-}
-
 void Stop(const std::string& title, const std::string& note) {
     emscripten_cancel_main_loop();
     tamble_page_status(title.c_str(), note.c_str());
@@ -156,7 +122,7 @@ void ReplayFrame(WebRun& run) {
     pf::Director& director = pf::Director::get();
     for (; run.nextEvent < run.events.size() && run.events[run.nextEvent].frame <= run.frame;
          ++run.nextEvent)
-        Deliver(run.events[run.nextEvent], run.app);
+        DeliverScriptEvent(run.events[run.nextEvent], run.app);
     RunPendingCallbacks();
     director.drawScene();
     MarkTitle(run);
