@@ -23,44 +23,16 @@ for program in "$server" "$rtt"; do
   [ -x "$program" ] || { echo "match-bench: build $program first" >&2; exit 1; }
 done
 
-dir=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=127.0.0.1 \
-  -addext subjectAltName=IP:127.0.0.1 -keyout "$dir/server.key" -out "$dir/server.crt" 2>/dev/null
-(umask 077 && openssl rand -hex 32 >"$dir/sns.key")
-
-# Starts the server with the given options; its origin in $url.
-start() {
-  "$server" --port 0 --db "$dir/players-$1.db" --sns-key-file "$dir/sns.key" "${@:2}" \
-    >"$dir/out" 2>>"$dir/server.log" &
-  pid=$!
-  for _ in $(seq 100); do
-    url=$(sed -n 's|^listening on \(https\?://[^/]*\).*|\1|p' "$dir/out")
-    [ -n "$url" ] && return 0
-    sleep 0.1
-  done
-  echo "match-bench: the server did not start" >&2
-  cat "$dir/server.log" >&2
-  exit 1
-}
-stop() {
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
-  pid=
-}
+bench=match-bench
+# shellcheck source=scripts/lib/bench-server.sh
+. scripts/lib/bench-server.sh
 
 echo "tamble-server match relay, $packets round trips a room:"
 start http --insecure-loopback
-echo -n "http   "; "$rtt" "$url" --key-file "$dir/sns.key" --packets "$packets" --rooms 1
-echo -n "http   "; "$rtt" "$url" --key-file "$dir/sns.key" --packets "$packets" --rooms "$rooms"
+echo -n "http   "; "$rtt" "$origin" --key-file "$dir/sns.key" --packets "$packets" --rooms 1
+echo -n "http   "; "$rtt" "$origin" --key-file "$dir/sns.key" --packets "$packets" --rooms "$rooms"
 stop
 start https --listen 127.0.0.1 --cert "$dir/server.crt" --key "$dir/server.key"
-echo -n "https  "; "$rtt" "$url" --key-file "$dir/sns.key" --ca "$dir/server.crt" --packets "$packets" --rooms 1
-echo -n "https  "; "$rtt" "$url" --key-file "$dir/sns.key" --ca "$dir/server.crt" --packets "$packets" --rooms "$rooms"
+echo -n "https  "; "$rtt" "$origin" --key-file "$dir/sns.key" --ca "$dir/server.crt" --packets "$packets" --rooms 1
+echo -n "https  "; "$rtt" "$origin" --key-file "$dir/sns.key" --ca "$dir/server.crt" --packets "$packets" --rooms "$rooms"
 stop

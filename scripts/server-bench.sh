@@ -26,39 +26,9 @@ for program in "$server" "$load"; do
   [ -x "$program" ] || { echo "server-bench: build $program first" >&2; exit 1; }
 done
 
-dir=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=127.0.0.1 \
-  -keyout "$dir/server.key" -out "$dir/server.crt" 2>/dev/null
-(umask 077 && openssl rand -hex 32 >"$dir/sns.key")
-
-# Starts the server with the given options; its endpoint in $url.
-start() {
-  local extra=()
-  if "$server" --help | grep -q -- --sns-key-file; then extra=(--sns-key-file "$dir/sns.key"); fi
-  "$server" --port 0 --db "$dir/players-$1.db" "${extra[@]}" ${SERVER_ARGS:-} "${@:2}" >"$dir/out" 2>>"$dir/server.log" &
-  pids+=($!)
-  for _ in $(seq 100); do
-    url=$(sed -n 's/^listening on //p' "$dir/out")
-    [ -n "$url" ] && return 0
-    sleep 0.1
-  done
-  echo "server-bench: the server did not start" >&2
-  cat "$dir/server.log" >&2
-  exit 1
-}
-# Stops the server started last.
-stop() {
-  kill "${pids[-1]}"
-  wait "${pids[-1]}" 2>/dev/null || true
-  unset 'pids[-1]'
-}
+bench=server-bench
+# shellcheck source=scripts/lib/bench-server.sh
+. scripts/lib/bench-server.sh
 
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 common=(--clients "$clients" --requests "$requests" --accounts 200 --key-file "$dir/sns.key")
