@@ -10,39 +10,13 @@
 #include <thread>
 
 #include "difficulty_chart.h"
+#include "process_output.h"
 #include "simulator.h"
 #include "stage_design.h"
 
 const std::vector<std::string> kReportModels = {"casual", "good"};
 
 namespace {
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    pclose(pipe);
-    return out;
-}
-
-// The value after "key": in a result object; empty when absent.
-std::string Field(const std::string& json, const std::string& key) {
-    const size_t at = json.find("\"" + key + "\":");
-    if (at == std::string::npos) return "";
-    size_t i = at + key.size() + 3;
-    if (i < json.size() && json[i] == '"') ++i;
-    size_t end = i;
-    while (end < json.size() && json[end] != ',' && json[end] != '}' && json[end] != '"') ++end;
-    return json.substr(i, end - i);
-}
-
-int IntField(const std::string& json, const std::string& key) {
-    const std::string v = Field(json, key);
-    return v.empty() ? 0 : std::atoi(v.c_str());
-}
 
 // Single quotes around a path for the shell, its own quotes escaped.
 std::string Quoted(const std::string& text) {
@@ -66,18 +40,19 @@ ModelStage Summarize(const std::vector<std::string>& results) {
     std::vector<int> turns;
     int volleys = 0, recalls = 0, warned = 0;
     double coins = 0;
-    for (const std::string& r : results) {
-        if (Field(r, "end").empty()) continue;
+    for (const std::string& text : results) {
+        const Json::Value r = ParseSimResult(text);
+        if (!r.isMember("end")) continue;
         ++m.runs;
-        const int t = IntField(r, "turns");
-        if (Field(r, "end") == "clear") {
+        const int t = r["turns"].asInt();
+        if (r["end"].asString() == "clear") {
             ++m.clears;
             turns.push_back(t);
         }
         volleys += t;
-        recalls += IntField(r, "recalls");
-        warned += IntField(r, "warnings") > 0;
-        coins += IntField(r, "coinsEarned");
+        recalls += r["recalls"].asInt();
+        warned += r["warnings"].asInt() > 0;
+        coins += r["coinsEarned"].asInt();
     }
     if (!turns.empty()) {
         std::sort(turns.begin(), turns.end());
@@ -149,11 +124,11 @@ int RunDifficultyReport(const SimOptions& options, const std::string& self) {
         workers.emplace_back([&] {
             for (size_t i = next++; i < runs.size(); i = next++) {
                 const Run& r = runs[i];
-                outputs[i] = Capture(Quoted(self) + " --stage " + std::to_string(r.stage) +
-                                     " --stats --player " + kReportModels[r.model] + " --seed " +
-                                     std::to_string(r.seed) + " --speed 4 --coins " +
-                                     std::to_string(WalletAtStage(r.stage)) + " --res " +
-                                     Quoted(res) + " 2>/dev/null");
+                outputs[i] = CaptureOutput(
+                    Quoted(self) + " --stage " + std::to_string(r.stage) + " --stats --player " +
+                    kReportModels[r.model] + " --seed " + std::to_string(r.seed) +
+                    " --speed 4 --coins " + std::to_string(WalletAtStage(r.stage)) + " --res " +
+                    Quoted(res) + " 2>/dev/null");
             }
         });
     for (std::thread& t : workers) t.join();

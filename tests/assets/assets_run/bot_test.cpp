@@ -11,36 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "process_output.h"
+
 namespace {
 
 const std::string kSim = std::string(TAMBLE_BINARY_DIR) + "/bin/tamble-sim";
 const std::string kRes = std::string(TAMBLE_BINARY_DIR) + "/res";
-
-std::string Capture(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    pclose(pipe);
-    return out;
-}
-
-// The value after "key": in a JSON text; empty when absent.
-std::string JsonValue(const std::string& json, const std::string& key) {
-    const size_t at = json.find("\"" + key + "\"");
-    if (at == std::string::npos) return "";
-    size_t i = json.find(':', at);
-    if (i == std::string::npos) return "";
-    ++i;
-    while (i < json.size() && (json[i] == ' ' || json[i] == '"')) ++i;
-    size_t end = i;
-    while (end < json.size() && json[end] != ',' && json[end] != '}' && json[end] != '"' &&
-           json[end] != '\n')
-        ++end;
-    return json.substr(i, end - i);
-}
 
 // Under the sanitizers a bot run takes many times as long: there a sample of the stages, spread
 // over the whole curve, is checked, and the plain build plays every one.
@@ -73,15 +49,15 @@ TEST(StageBot, TheBotClearsEveryStageWithTurnsRisingWithTheStage) {
     for (unsigned w = 0; w < threads; ++w)
         workers.emplace_back([&] {
             for (int i = next++; i < kStages; i = next++)
-                outputs[i] = Capture(kSim + " --bot --stage " + std::to_string(StageAt(i)) +
-                                     " --res " + kRes + " 2>/dev/null");
+                outputs[i] = CaptureOutput(kSim + " --bot --stage " + std::to_string(StageAt(i)) +
+                                           " --res " + kRes + " 2>/dev/null");
         });
     for (std::thread& t : workers) t.join();
     for (int i = 0; i < kStages; ++i) {
-        const std::string end = JsonValue(outputs[i], "end");
-        const std::string turns = JsonValue(outputs[i], "turns");
-        ASSERT_FALSE(end.empty() || turns.empty()) << "stage " << StageAt(i) << ": " << outputs[i];
-        results[i] = {StageAt(i), end == "clear", std::stoi(turns)};
+        const Json::Value r = ParseSimResult(outputs[i]);
+        ASSERT_TRUE(r["end"].isString() && r["turns"].isInt())
+            << "stage " << StageAt(i) << ": " << outputs[i];
+        results[i] = {StageAt(i), r["end"].asString() == "clear", r["turns"].asInt()};
     }
     int cleared = 0;
     double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;

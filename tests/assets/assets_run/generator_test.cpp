@@ -20,6 +20,7 @@
 #include "catalogue.h"
 #include "platform/file_utils.h"
 #include "platform/image.h"
+#include "process_output.h"
 #include "render/graphics.h"
 #include "save/data_file.h"
 #include "sounds.h"
@@ -35,14 +36,7 @@ int RunTool(const std::string& args) {
 }
 
 std::string Capture(const std::string& args) {
-    std::string out;
-    FILE* pipe = popen((kTool + " " + args).c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-    pclose(pipe);
-    return out;
+    return CaptureOutput(kTool + " " + args);
 }
 
 std::string ReadAll(const std::string& path) {
