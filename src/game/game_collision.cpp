@@ -190,25 +190,159 @@ constexpr int BoxIndex(int r, int c) {
     return CGame::BOX_STRIDE * (r + 2) + c + 2;
 }
 
+constexpr int kActs = 1 << 15;       // a listed ball that may strike or touch
+constexpr float kLineSlack = 0.25f;  // pixels, times at most sqrt(2) in h
+
+// The first look's data of a box: what the narrow tests of its part read of the cell.
+void MakeLook(CGame::CellBox& box, const CGame::Cell& cell, int part) {
+    const bool shield = part == CGame::PART_ITEM && cell.kind == CGame::KIND_SHIELD;
+    box.look = static_cast<int16_t>(
+        (part == CGame::PART_SQUARE || (part == CGame::PART_ITEM && !shield) ? CGame::LOOK_ACTS
+                                                                             : 0) |
+        (shield ? CGame::LOOK_SHIELD : 0) | (part == CGame::PART_TRIANGLE ? CGame::LOOK_SLOPE : 0));
+    for (int i = 0; i < 4; ++i) box.heading[i] = box.scaleX[i] = box.scaleY[i] = box.bound[i] = 0;
+    if (part != CGame::PART_TRIANGLE) return;
+    const Triangle& t = kTriangles[cell.kind - CGame::KIND_TRIANGLE_BL];
+    if (t.leftNeedsRightward) box.look |= CGame::LOOK_RIGHTWARD;
+    const float x1 = static_cast<float>(cell.x), y1 = static_cast<float>(cell.y);
+    // As the narrow tests compute them, to the bit; the away tests negated, so that all four
+    // compare the same way (a product's sign flips exactly).
+    box.heading[0] = box.scaleX[0] = t.acrossDir;
+    box.heading[1] = box.scaleX[1] = t.besideDir;
+    box.heading[2] = -t.awayX;
+    box.heading[3] = -t.awayY;
+    box.bound[0] = (y1 + t.acrossEdge) * t.acrossDir;
+    box.bound[1] = (x1 + t.besideEdge) * t.besideDir;
+    // h(P) = sign ((y - s0y) - rise (x - s0x)), positive on the block's side of the slope line
+    // y = s0y + rise (x - s0x): below it when the block's bottom is flat.
+    const float sign = t.bottomFlat ? 1.0f : -1.0f;
+    const float s0x = x1 + t.s0x, s0y = y1 + t.s0y;
+    box.scaleX[2] = box.scaleX[3] = -sign * t.rise;
+    box.scaleY[2] = box.scaleY[3] = sign;
+    box.bound[2] = box.bound[3] = -kLineSlack - sign * (t.rise * s0x - s0y);
+}
+
+// Whether a slope block can do anything to a ball inside its box, by the bits of its motion
+// tests (fy * acrossDir <= 0, fx * besideDir <= 0, fx * awayX >= 0, fy * awayY >= 0), of the
+// bounds (came from outside the flat side across, beside; the centre and the point three
+// steps back clear of the slope line), LOOK_RIGHTWARD and whether the ball goes right. A NaN
+// product reads as a side to try.
+struct SlopeTable {
+    bool acts[1024];
+    constexpr SlopeTable() : acts() {
+        for (int i = 0; i < 1024; ++i) {
+            const bool across = !(i & 1) && (i >> 4 & 1);
+            const bool beside = !(i >> 1 & 1) && (i >> 5 & 1) && (!(i >> 8 & 1) || (i >> 9 & 1));
+            const bool away = (i >> 2 & 1) && (i >> 3 & 1);
+            const bool clear = (i >> 6 & 1) && (i >> 7 & 1);
+            acts[i] = across || beside || (!away && !clear);
+        }
+    }
+};
+constexpr SlopeTable kSlopeActs;
+
 }  // namespace
 
 void CGame::CollisionCheck() {
     passCounter = passCounter > 65534 ? 0 : passCounter + 1;
-    // The turns come after every ball's pass; only balls that struck a block can have one.
-    int struck[BALL_MAX];
-    int count = 0;
     // Cells stay put through a pass and a kind only ever turns to 0 (the cell then leaves the
     // pass), so the boxes hold for the whole pass.
     if (!boardUntouched) MakeBoxes();
+    // First every ball on its own, with no branch a random ball decides, so that the work of
+    // many balls overlaps: which can be struck or touched at all. Cells only leave a pass and
+    // the look leaves out no side a neighbour covers, so a ball found quiet stays quiet
+    // whatever the balls before it do. Then the pass itself in ball order, for the rest.
+    // The look itself in two loops of short chains: the cells each ball tries, then their tests.
+    int16_t tries[BALL_MAX][4];
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
         b.side = -1;
-        if (b.state == BALL_FLYING) CollideBall(b);
-        struck[count] = i;
-        count += b.hitFlag == 1;
+        WalkOf(b, tries[i]);
     }
-    for (int k = 0; k < count; ++k) TurnBall(balls[struck[k]]);
+    uint16_t listed[BALL_MAX];
+    int count = 0;
+    for (int i = 0; i < volleyCount; ++i) {
+        const Ball& b = balls[i];
+        const bool acts = b.state == BALL_FLYING && !QuietIn(b, tries[i]);
+        listed[count] = static_cast<uint16_t>(i | (acts ? kActs : 0));
+        count += acts | (b.hitFlag == 1);
+    }
+    // The turns come after every ball's pass; only balls that struck a block can have one.
+    int struck = 0;
+    for (int k = 0; k < count; ++k) {
+        Ball& b = balls[listed[k] & ~kActs];
+        if (listed[k] & kActs) CollideBall(b);
+        listed[struck] = listed[k];
+        struck += b.hitFlag == 1;
+    }
+    for (int k = 0; k < struck; ++k) TurnBall(balls[listed[k] & ~kActs]);
+}
+
+// The passBoxes a ball's walk tries, as CollideBall finds them, four always: a walk of fewer
+// repeats its first. All of them 0 (a box of the border, which takes no part) when the ball is
+// too far off the board for any.
+inline __attribute__((always_inline)) void CGame::WalkOf(const Ball& b, int16_t* tries) const {
+    // The ball's cell and where in it, as CellOf and OffsetIn compute them, x and y at once.
+    const __m128 p = _mm_loadu_ps(&b.x);  // x, y, prevX, prevY
+    const __m128i cell = _mm_cvttps_epi32(_mm_div_ps(_mm_sub_ps(p, _mm_setr_ps(LEFT, TOP, 0, 0)),
+                                                     _mm_set1_ps(static_cast<float>(CELL))));
+    const int c0 = _mm_cvtsi128_si32(cell);
+    const int r0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, 1));
+    if ((static_cast<unsigned>(c0 + 1) > COLS + 1) | (static_cast<unsigned>(r0 + 1) > ROWS + 1)) {
+        std::memset(tries, 0, 4 * sizeof *tries);
+        return;
+    }
+    const int own = BoxIndex(r0, c0);
+    const __m128i corner =
+        _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(cell, 6), _mm_slli_epi32(cell, 3)),
+                      _mm_setr_epi32(LEFT, TOP, 0, 0));
+    const __m128 offset = _mm_sub_ps(p, _mm_cvtepi32_ps(corner));
+    const __m128 near = _mm_xor_ps(_mm_shuffle_ps(offset, offset, _MM_SHUFFLE(1, 1, 0, 0)),
+                                   _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f));
+    const float farEdge = CELL - kNear;
+    const int edges =
+        _mm_movemask_ps(_mm_cmple_ps(near, _mm_setr_ps(kNear, -farEdge, kNear, -farEdge)));
+    const __m128 d = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b.dx));
+    const int heading = _mm_movemask_ps(_mm_cmpgt_ps(d, _mm_setzero_ps()));
+    const Walk& walk = kWalks.walk[edges | heading << 4];
+    for (int k = 0; k < 4; ++k) tries[k] = static_cast<int16_t>(own + walk.offset[k]);
+}
+
+// Whether a cell of the ball's walk can do anything to it: false only when none can. The same
+// tests as the pass's up to a slope's crossing, then only whether the ball's centre or the
+// point three steps back are near the slope line or beyond it.
+inline __attribute__((always_inline)) bool CGame::QuietIn(const Ball& b,
+                                                          const int16_t* tries) const {
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 p = _mm_loadu_ps(&b.x);  // x, y, prevX, prevY
+    const __m128 d = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(&b.dx));
+    // The last step, and the tests' points.
+    const __m128 step = _mm_sub_ps(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 2, 3, 2)));
+    const __m128 motion = _mm_shuffle_ps(step, step, _MM_SHUFFLE(1, 0, 0, 1));
+    const __m128 back = _mm_sub_ps(p, _mm_mul_ps(_mm_set1_ps(3.0f), d));
+    const __m128 points = _mm_unpacklo_ps(p, back);  // x, backX, y, backY
+    const __m128 fromX = _mm_shuffle_ps(p, points, _MM_SHUFFLE(1, 0, 2, 3));
+    const __m128 fromY = _mm_shuffle_ps(zero, points, _MM_SHUFFLE(3, 2, 0, 0));
+    const __m128 centre = _mm_movelh_ps(p, _mm_xor_ps(p, _mm_set1_ps(-0.0f)));
+    const int spent = b.floorBounce != 0 ? 0 : LOOK_SHIELD;
+    const int acting = LOOK_ACTS | spent;
+    const int rightward = b.dx >= 0 ? 1 << 9 : 0;
+    auto acts = [&](int at) {
+        const CellBox& box = passBoxes[at];
+        const bool inside = _mm_movemask_ps(_mm_cmpnlt_ps(centre, _mm_load_ps(box.lim))) == 15;
+        const int turn =
+            _mm_movemask_ps(_mm_cmple_ps(_mm_mul_ps(motion, _mm_load_ps(box.heading)), zero));
+        const __m128 along = _mm_add_ps(_mm_mul_ps(fromX, _mm_load_ps(box.scaleX)),
+                                        _mm_mul_ps(fromY, _mm_load_ps(box.scaleY)));
+        const int bound = _mm_movemask_ps(_mm_cmple_ps(along, _mm_load_ps(box.bound)));
+        const int look = box.look;
+        const bool slope = kSlopeActs.acts[turn | bound << 4 | (look & LOOK_RIGHTWARD) | rightward];
+        const bool some = ((look & acting) != 0) | (((look & LOOK_SLOPE) != 0) & slope);
+        return (box.tag != 0) & (box.tag != b.lastCell) & inside & some;
+    };
+    const bool any = acts(tries[0]) | acts(tries[1]) | acts(tries[2]) | acts(tries[3]);
+    return !any | (b.lastPass == passCounter);
 }
 
 // Inlined into the pass: it runs for every flying ball 10 to 40 times a frame.
@@ -308,6 +442,7 @@ void CGame::MakeBoxes() {
             }
             if (cell.row <= 0 || (cell.hidden == 1 && IsBlock(kind))) part = PART_NONE;
             box.part = static_cast<int8_t>(part);
+            MakeLook(box, cell, part);
             box.tag = part == PART_NONE ? 0 : CellId(r, c);
             box.row = static_cast<int8_t>(r);
             box.col = static_cast<int8_t>(c);
