@@ -508,6 +508,14 @@ private:
     // Collisions.
     // Each ball's column and row at its last pass (-1 .. 11, -1 .. 14): where to look first.
     int8_t ballCells[BALL_MAX][2] = {};
+
+public:
+    // The pass's first look at every ball, which spares the balls that certainly strike and
+    // touch nothing the whole pass. Off, every flying ball goes through it: the same results,
+    // slower; the tests compare the two.
+    bool passLook = true;
+
+private:
     void CollideBall(Ball& b);
     void WalkOf(const Ball& b, int16_t* tries) const;
     bool QuietIn(const Ball& b, const int16_t* tries) const;

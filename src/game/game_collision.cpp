@@ -258,13 +258,13 @@ void CGame::CollisionCheck() {
         Ball& b = balls[i];
         b.sideBits = 0;
         b.side = -1;
-        WalkOf(b, tries[i]);
+        if (passLook) WalkOf(b, tries[i]);
     }
     uint16_t listed[BALL_MAX];
     int count = 0;
     for (int i = 0; i < volleyCount; ++i) {
         const Ball& b = balls[i];
-        const bool acts = b.state == BALL_FLYING && !QuietIn(b, tries[i]);
+        const bool acts = b.state == BALL_FLYING && !(passLook && QuietIn(b, tries[i]));
         listed[count] = static_cast<uint16_t>(i | (acts ? kActs : 0));
         count += acts | (b.hitFlag == 1);
     }
@@ -279,6 +279,7 @@ void CGame::CollisionCheck() {
     for (int k = 0; k < struck; ++k) TurnBall(balls[listed[k] & ~kActs]);
 }
 
+#if defined(__SSE2__)
 // The passBoxes a ball's walk tries, as CollideBall finds them, four always: a walk of fewer
 // repeats its first. All of them 0 (a box of the border, which takes no part) when the ball is
 // too far off the board for any.
@@ -344,6 +345,14 @@ inline __attribute__((always_inline)) bool CGame::QuietIn(const Ball& b,
     const bool any = acts(tries[0]) | acts(tries[1]) | acts(tries[2]) | acts(tries[3]);
     return !any | (b.lastPass == passCounter);
 }
+
+#else
+// Without the vector unit every flying ball goes through the whole pass.
+void CGame::WalkOf(const Ball&, int16_t*) const {}
+bool CGame::QuietIn(const Ball&, const int16_t*) const {
+    return false;
+}
+#endif
 
 // Inlined into the pass: it runs for every flying ball 10 to 40 times a frame.
 inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
