@@ -514,11 +514,21 @@ public:
     // touch nothing the whole pass. Off, every flying ball goes through it: the same results,
     // slower; the tests compare the two.
     bool passLook = true;
+    // The first look: what its tests need of a ball, and one cell a ball tries.
+    struct BallLook {
+        alignas(16) float centre[4];  // x, y, -x, -y
+        float motion[4];              // fy, fx, fx, fy
+        float fromX[4], fromY[4];     // prevY, prevX, x, backX; 0, 0, y, backY
+        int32_t lastCell, acting, rightward;
+    };
+    struct LookTry {
+        int16_t box, ball;
+    };
 
 private:
     void CollideBall(Ball& b);
-    void WalkOf(const Ball& b, int16_t* tries) const;
-    bool QuietIn(const Ball& b, const int16_t* tries) const;
+    int WalkOf(int i, LookTry* tries);
+    static bool SlotActs(const BallLook& ball, const CellBox& box);
     void MakeBoxes();
     // The pass changed a cell in a way its boxes already reflect.
     void KeepBoxed(const Cell& cell);

@@ -243,6 +243,13 @@ constexpr SlopeTable kSlopeActs;
 
 }  // namespace
 
+namespace {
+// The first look's working space: a pass's, taken up again by the next.
+thread_local CGame::BallLook ballLooks[CGame::BALL_MAX];
+thread_local CGame::LookTry lookTries[4 * CGame::BALL_MAX];
+thread_local uint8_t lookAt[CGame::BALL_MAX];
+}  // namespace
+
 void CGame::CollisionCheck() {
     passCounter = passCounter > 65534 ? 0 : passCounter + 1;
     // Cells stay put through a pass and a kind only ever turns to 0 (the cell then leaves the
@@ -252,19 +259,25 @@ void CGame::CollisionCheck() {
     // many balls overlaps: which can be struck or touched at all. Cells only leave a pass and
     // the look leaves out no side a neighbour covers, so a ball found quiet stays quiet
     // whatever the balls before it do. Then the pass itself in ball order, for the rest.
-    // The look itself in two loops of short chains: the cells each ball tries, then their tests.
-    int16_t tries[BALL_MAX][4];
+    // The look itself in loops of short chains and no such branch: the cells each ball tries,
+    // each of those cells' tests, and the balls that are left.
+    int tries = 0;
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
         b.side = -1;
-        if (passLook) WalkOf(b, tries[i]);
+        lookAt[i] = 0;
+        if (passLook) tries += WalkOf(i, lookTries + tries);
+    }
+    for (int k = 0; k < tries; ++k) {
+        const LookTry& t = lookTries[k];
+        lookAt[t.ball] |= SlotActs(ballLooks[t.ball], passBoxes[t.box]);
     }
     uint16_t listed[BALL_MAX];
     int count = 0;
     for (int i = 0; i < volleyCount; ++i) {
         const Ball& b = balls[i];
-        const bool acts = b.state == BALL_FLYING && !(passLook && QuietIn(b, tries[i]));
+        const bool acts = b.state == BALL_FLYING && (!passLook || lookAt[i]);
         listed[count] = static_cast<uint16_t>(i | (acts ? kActs : 0));
         count += acts | (b.hitFlag == 1);
     }
@@ -280,20 +293,22 @@ void CGame::CollisionCheck() {
 }
 
 #if defined(__SSE2__)
-// The passBoxes a ball's walk tries, as CollideBall finds them, four always: a walk of fewer
-// repeats its first. All of them 0 (a box of the border, which takes no part) when the ball is
-// too far off the board for any.
-inline __attribute__((always_inline)) void CGame::WalkOf(const Ball& b, int16_t* tries) const {
+// The passBoxes a ball's walk tries, as CollideBall finds them, and what their tests need of
+// the ball; the number of them, none when the ball is not flying, too far off the board for
+// any cell or stopped already this pass. Four are written always.
+inline __attribute__((always_inline)) int CGame::WalkOf(int i, LookTry* tries) {
+    const Ball& b = balls[i];
     // The ball's cell and where in it, as CellOf and OffsetIn compute them, x and y at once.
+    const __m128 zero = _mm_setzero_ps();
     const __m128 p = _mm_loadu_ps(&b.x);  // x, y, prevX, prevY
+    const __m128 d = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(&b.dx));
     const __m128i cell = _mm_cvttps_epi32(_mm_div_ps(_mm_sub_ps(p, _mm_setr_ps(LEFT, TOP, 0, 0)),
                                                      _mm_set1_ps(static_cast<float>(CELL))));
     const int c0 = _mm_cvtsi128_si32(cell);
     const int r0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, 1));
-    if ((static_cast<unsigned>(c0 + 1) > COLS + 1) | (static_cast<unsigned>(r0 + 1) > ROWS + 1)) {
-        std::memset(tries, 0, 4 * sizeof *tries);
-        return;
-    }
+    if ((b.state != BALL_FLYING) | (static_cast<unsigned>(c0 + 1) > COLS + 1) |
+        (static_cast<unsigned>(r0 + 1) > ROWS + 1) | (b.lastPass == passCounter))
+        return 0;
     const int own = BoxIndex(r0, c0);
     const __m128i corner =
         _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(cell, 6), _mm_slli_epi32(cell, 3)),
@@ -304,53 +319,55 @@ inline __attribute__((always_inline)) void CGame::WalkOf(const Ball& b, int16_t*
     const float farEdge = CELL - kNear;
     const int edges =
         _mm_movemask_ps(_mm_cmple_ps(near, _mm_setr_ps(kNear, -farEdge, kNear, -farEdge)));
-    const __m128 d = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&b.dx));
-    const int heading = _mm_movemask_ps(_mm_cmpgt_ps(d, _mm_setzero_ps()));
+    const int heading = _mm_movemask_ps(_mm_cmpgt_ps(d, zero));
     const Walk& walk = kWalks.walk[edges | heading << 4];
-    for (int k = 0; k < 4; ++k) tries[k] = static_cast<int16_t>(own + walk.offset[k]);
-}
-
-// Whether a cell of the ball's walk can do anything to it: false only when none can. The same
-// tests as the pass's up to a slope's crossing, then only whether the ball's centre or the
-// point three steps back are near the slope line or beyond it.
-inline __attribute__((always_inline)) bool CGame::QuietIn(const Ball& b,
-                                                          const int16_t* tries) const {
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 p = _mm_loadu_ps(&b.x);  // x, y, prevX, prevY
-    const __m128 d = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(&b.dx));
+    for (int k = 0; k < 4; ++k) {
+        tries[k].box = static_cast<int16_t>(own + walk.offset[k]);
+        tries[k].ball = static_cast<int16_t>(i);
+    }
     // The last step, and the tests' points.
+    BallLook& look = ballLooks[i];
     const __m128 step = _mm_sub_ps(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 2, 3, 2)));
-    const __m128 motion = _mm_shuffle_ps(step, step, _MM_SHUFFLE(1, 0, 0, 1));
+    _mm_store_ps(look.motion, _mm_shuffle_ps(step, step, _MM_SHUFFLE(1, 0, 0, 1)));
     const __m128 back = _mm_sub_ps(p, _mm_mul_ps(_mm_set1_ps(3.0f), d));
     const __m128 points = _mm_unpacklo_ps(p, back);  // x, backX, y, backY
-    const __m128 fromX = _mm_shuffle_ps(p, points, _MM_SHUFFLE(1, 0, 2, 3));
-    const __m128 fromY = _mm_shuffle_ps(zero, points, _MM_SHUFFLE(3, 2, 0, 0));
-    const __m128 centre = _mm_movelh_ps(p, _mm_xor_ps(p, _mm_set1_ps(-0.0f)));
-    const int spent = b.floorBounce != 0 ? 0 : LOOK_SHIELD;
-    const int acting = LOOK_ACTS | spent;
-    const int rightward = b.dx >= 0 ? 1 << 9 : 0;
-    auto acts = [&](int at) {
-        const CellBox& box = passBoxes[at];
-        const bool inside = _mm_movemask_ps(_mm_cmpnlt_ps(centre, _mm_load_ps(box.lim))) == 15;
-        const int turn =
-            _mm_movemask_ps(_mm_cmple_ps(_mm_mul_ps(motion, _mm_load_ps(box.heading)), zero));
-        const __m128 along = _mm_add_ps(_mm_mul_ps(fromX, _mm_load_ps(box.scaleX)),
-                                        _mm_mul_ps(fromY, _mm_load_ps(box.scaleY)));
-        const int bound = _mm_movemask_ps(_mm_cmple_ps(along, _mm_load_ps(box.bound)));
-        const int look = box.look;
-        const bool slope = kSlopeActs.acts[turn | bound << 4 | (look & LOOK_RIGHTWARD) | rightward];
-        const bool some = ((look & acting) != 0) | (((look & LOOK_SLOPE) != 0) & slope);
-        return (box.tag != 0) & (box.tag != b.lastCell) & inside & some;
-    };
-    const bool any = acts(tries[0]) | acts(tries[1]) | acts(tries[2]) | acts(tries[3]);
-    return !any | (b.lastPass == passCounter);
+    _mm_store_ps(look.fromX, _mm_shuffle_ps(p, points, _MM_SHUFFLE(1, 0, 2, 3)));
+    _mm_store_ps(look.fromY, _mm_shuffle_ps(zero, points, _MM_SHUFFLE(3, 2, 0, 0)));
+    _mm_store_ps(look.centre, _mm_movelh_ps(p, _mm_xor_ps(p, _mm_set1_ps(-0.0f))));
+    look.lastCell = b.lastCell;
+    look.acting = LOOK_ACTS | (b.floorBounce != 0 ? 0 : LOOK_SHIELD);
+    look.rightward = b.dx >= 0 ? 1 << 9 : 0;
+    return walk.cells;
+}
+
+// Whether the cell can do anything to the ball: false only when it certainly does nothing.
+// The same tests as the pass's up to a slope's crossing, then only whether the ball's centre
+// or the point three steps back are near the slope line or beyond it.
+inline __attribute__((always_inline)) bool CGame::SlotActs(const BallLook& ball,
+                                                           const CellBox& box) {
+    const __m128 zero = _mm_setzero_ps();
+    const bool inside =
+        _mm_movemask_ps(_mm_cmpnlt_ps(_mm_load_ps(ball.centre), _mm_load_ps(box.lim))) == 15;
+    const int turn = _mm_movemask_ps(
+        _mm_cmple_ps(_mm_mul_ps(_mm_load_ps(ball.motion), _mm_load_ps(box.heading)), zero));
+    const __m128 along = _mm_add_ps(_mm_mul_ps(_mm_load_ps(ball.fromX), _mm_load_ps(box.scaleX)),
+                                    _mm_mul_ps(_mm_load_ps(ball.fromY), _mm_load_ps(box.scaleY)));
+    const int bound = _mm_movemask_ps(_mm_cmple_ps(along, _mm_load_ps(box.bound)));
+    const int look = box.look;
+    const bool slope =
+        kSlopeActs.acts[turn | bound << 4 | (look & LOOK_RIGHTWARD) | ball.rightward];
+    const bool some = ((look & ball.acting) != 0) | (((look & LOOK_SLOPE) != 0) & slope);
+    return (box.tag != 0) & (box.tag != ball.lastCell) & inside & some;
 }
 
 #else
 // Without the vector unit every flying ball goes through the whole pass.
-void CGame::WalkOf(const Ball&, int16_t*) const {}
-bool CGame::QuietIn(const Ball&, const int16_t*) const {
-    return false;
+int CGame::WalkOf(int i, LookTry*) {
+    lookAt[i] = 1;
+    return 0;
+}
+bool CGame::SlotActs(const BallLook&, const CellBox&) {
+    return true;
 }
 #endif
 
