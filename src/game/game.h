@@ -527,7 +527,7 @@ public:
 
 private:
     void CollideBall(Ball& b);
-    int WalkOf(int i, LookTry* tries);
+    void WalkOf(int i);
     static bool SlotActs(const BallLook& ball, const CellBox& box);
     void MakeBoxes();
     // The pass changed a cell in a way its boxes already reflect.

@@ -248,6 +248,7 @@ namespace {
 thread_local CGame::BallLook ballLooks[CGame::BALL_MAX];
 thread_local CGame::LookTry lookTries[4 * CGame::BALL_MAX];
 thread_local uint8_t lookAt[CGame::BALL_MAX];
+thread_local int32_t lookWalk[CGame::BALL_MAX];  // own box * 64 + walk, -1 for none
 }  // namespace
 
 void CGame::CollisionCheck() {
@@ -261,13 +262,24 @@ void CGame::CollisionCheck() {
     // whatever the balls before it do. Then the pass itself in ball order, for the rest.
     // The look itself in loops of short chains and no such branch: the cells each ball tries,
     // each of those cells' tests, and the balls that are left.
-    int tries = 0;
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
         b.side = -1;
         lookAt[i] = 0;
-        if (passLook) tries += WalkOf(i, lookTries + tries);
+        lookWalk[i] = -1;
+        if (passLook) WalkOf(i);
+    }
+    int tries = 0;
+    for (int i = 0; i < volleyCount; ++i) {
+        const int at = lookWalk[i];
+        if (at < 0) continue;
+        const Walk& walk = kWalks.walk[at & 63];
+        for (int k = 0; k < 4; ++k) {
+            lookTries[tries + k].box = static_cast<int16_t>((at >> 6) + walk.offset[k]);
+            lookTries[tries + k].ball = static_cast<int16_t>(i);
+        }
+        tries += walk.cells;
     }
     for (int k = 0; k < tries; ++k) {
         const LookTry& t = lookTries[k];
@@ -293,10 +305,10 @@ void CGame::CollisionCheck() {
 }
 
 #if defined(__SSE2__)
-// The passBoxes a ball's walk tries, as CollideBall finds them, and what their tests need of
-// the ball; the number of them, none when the ball is not flying, too far off the board for
-// any cell or stopped already this pass. Four are written always.
-inline __attribute__((always_inline)) int CGame::WalkOf(int i, LookTry* tries) {
+// The ball's box and walk as CollideBall finds them, and what the cells' tests need of the
+// ball; none when the ball is not flying, too far off the board for any cell or stopped
+// already this pass.
+inline __attribute__((always_inline)) void CGame::WalkOf(int i) {
     const Ball& b = balls[i];
     // The ball's cell and where in it, as CellOf and OffsetIn compute them, x and y at once.
     const __m128 zero = _mm_setzero_ps();
@@ -308,7 +320,7 @@ inline __attribute__((always_inline)) int CGame::WalkOf(int i, LookTry* tries) {
     const int r0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, 1));
     if ((b.state != BALL_FLYING) | (static_cast<unsigned>(c0 + 1) > COLS + 1) |
         (static_cast<unsigned>(r0 + 1) > ROWS + 1) | (b.lastPass == passCounter))
-        return 0;
+        return;
     const int own = BoxIndex(r0, c0);
     const __m128i corner =
         _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(cell, 6), _mm_slli_epi32(cell, 3)),
@@ -320,11 +332,7 @@ inline __attribute__((always_inline)) int CGame::WalkOf(int i, LookTry* tries) {
     const int edges =
         _mm_movemask_ps(_mm_cmple_ps(near, _mm_setr_ps(kNear, -farEdge, kNear, -farEdge)));
     const int heading = _mm_movemask_ps(_mm_cmpgt_ps(d, zero));
-    const Walk& walk = kWalks.walk[edges | heading << 4];
-    for (int k = 0; k < 4; ++k) {
-        tries[k].box = static_cast<int16_t>(own + walk.offset[k]);
-        tries[k].ball = static_cast<int16_t>(i);
-    }
+    lookWalk[i] = own << 6 | edges | heading << 4;
     // The last step, and the tests' points.
     BallLook& look = ballLooks[i];
     const __m128 step = _mm_sub_ps(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 2, 3, 2)));
@@ -337,7 +345,6 @@ inline __attribute__((always_inline)) int CGame::WalkOf(int i, LookTry* tries) {
     look.lastCell = b.lastCell;
     look.acting = LOOK_ACTS | (b.floorBounce != 0 ? 0 : LOOK_SHIELD);
     look.rightward = b.dx >= 0 ? 1 << 9 : 0;
-    return walk.cells;
 }
 
 // Whether the cell can do anything to the ball: false only when it certainly does nothing.
@@ -362,9 +369,8 @@ inline __attribute__((always_inline)) bool CGame::SlotActs(const BallLook& ball,
 
 #else
 // Without the vector unit every flying ball goes through the whole pass.
-int CGame::WalkOf(int i, LookTry*) {
+void CGame::WalkOf(int i) {
     lookAt[i] = 1;
-    return 0;
 }
 bool CGame::SlotActs(const BallLook&, const CellBox&) {
     return true;
