@@ -401,7 +401,7 @@ public:
     struct CellBox {
         alignas(16) float lim[4];  // x1, y1, -x2, -y2: (x, y) is inside when no part of (x, y,
                                    // -x, -y) is below lim
-        // The pass's first look at every ball (QuietIn), which only rules out a cell that
+        // The pass's first look at every ball (SlotActs), which only rules out a cell that
         // certainly does nothing to it. A slope block's motion tests and how far the ball's
         // centre and the point three steps back lie beyond its slope line, four at a time:
         // (fy, fx, fx, fy) * heading <= 0, and (prevY, prevX, x, backX) * scaleX + (0, 0, y,

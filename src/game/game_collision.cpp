@@ -11,6 +11,10 @@
 // centre and its first test (tables of where the arithmetic puts a centre, a cached cell, one
 // box per cell made only when the cell changes), with the same float operations in the same
 // order wherever a result depends on them.
+//
+// Most balls strike and touch nothing in a pass, so a first look at all of them, in loops of
+// short chains without branches that random balls decide, finds the few that may; only those
+// go through the pass itself, still one after the other in ball order.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -256,12 +260,11 @@ void CGame::CollisionCheck() {
     // Cells stay put through a pass and a kind only ever turns to 0 (the cell then leaves the
     // pass), so the boxes hold for the whole pass.
     if (!boardUntouched) MakeBoxes();
-    // First every ball on its own, with no branch a random ball decides, so that the work of
-    // many balls overlaps: which can be struck or touched at all. Cells only leave a pass and
-    // the look leaves out no side a neighbour covers, so a ball found quiet stays quiet
-    // whatever the balls before it do. Then the pass itself in ball order, for the rest.
-    // The look itself in loops of short chains and no such branch: the cells each ball tries,
-    // each of those cells' tests, and the balls that are left.
+    // The first look: every ball on its own, which can strike or touch anything at all. Cells
+    // only leave a pass and the look counts no side as covered, so a ball found quiet stays
+    // quiet whatever the balls before it do. Its loops: each ball's cell and walk, the cells
+    // the balls try, each of those cells' tests. Then the pass itself in ball order for the
+    // balls that are left.
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
