@@ -527,6 +527,9 @@ public:
 
 private:
     void CollideBall(Ball& b);
+    // The pass with its first look; the balls that struck, in order, into `struck`, and their
+    // number.
+    int LookAndPass(uint16_t* struck);
     void WalkOf(int i);
     static bool SlotActs(const BallLook& ball, const CellBox& box);
     void MakeBoxes();

@@ -196,6 +196,9 @@ constexpr int BoxIndex(int r, int c) {
 
 constexpr int kActs = 1 << 15;       // a listed ball that may strike or touch
 constexpr float kLineSlack = 0.25f;  // pixels, times at most sqrt(2) in h
+// A volley of fewer balls than this goes through the pass without the first look: its loops
+// pay only when many balls pass by slopes and boxes (a probe of the bot flies 12).
+constexpr int kLookBalls = 64;
 
 // The first look's data of a box: what the narrow tests of its part read of the cell.
 void MakeLook(CGame::CellBox& box, const CGame::Cell& cell, int part) {
@@ -260,6 +263,25 @@ void CGame::CollisionCheck() {
     // Cells stay put through a pass and a kind only ever turns to 0 (the cell then leaves the
     // pass), so the boxes hold for the whole pass.
     if (!boardUntouched) MakeBoxes();
+    // The turns come after every ball's pass; only balls that struck a block can have one.
+    uint16_t struck[BALL_MAX];
+    int count = 0;
+    if (!passLook || volleyCount < kLookBalls) {
+        for (int i = 0; i < volleyCount; ++i) {
+            Ball& b = balls[i];
+            b.sideBits = 0;
+            b.side = -1;
+            if (b.state == BALL_FLYING) CollideBall(b);
+            struck[count] = static_cast<uint16_t>(i);
+            count += b.hitFlag == 1;
+        }
+    } else {
+        count = LookAndPass(struck);
+    }
+    for (int k = 0; k < count; ++k) TurnBall(balls[struck[k]]);
+}
+
+int CGame::LookAndPass(uint16_t* struck) {
     // The first look: every ball on its own, which can strike or touch anything at all. Cells
     // only leave a pass and the look counts no side as covered, so a ball found quiet stays
     // quiet whatever the balls before it do. Its loops: each ball's cell and walk, the cells
@@ -271,7 +293,7 @@ void CGame::CollisionCheck() {
         b.side = -1;
         lookAt[i] = 0;
         lookWalk[i] = -1;
-        if (passLook) WalkOf(i);
+        WalkOf(i);
     }
     int tries = 0;
     for (int i = 0; i < volleyCount; ++i) {
@@ -288,29 +310,29 @@ void CGame::CollisionCheck() {
         const LookTry& t = lookTries[k];
         lookAt[t.ball] |= SlotActs(ballLooks[t.ball], passBoxes[t.box]);
     }
-    uint16_t listed[BALL_MAX];
+    // Those it leaves, and those that struck before the pass (a turn still to come).
+    uint16_t* listed = struck;
     int count = 0;
     for (int i = 0; i < volleyCount; ++i) {
         const Ball& b = balls[i];
-        const bool acts = b.state == BALL_FLYING && (!passLook || lookAt[i]);
+        const bool acts = b.state == BALL_FLYING && lookAt[i];
         listed[count] = static_cast<uint16_t>(i | (acts ? kActs : 0));
         count += acts | (b.hitFlag == 1);
     }
-    // The turns come after every ball's pass; only balls that struck a block can have one.
-    int struck = 0;
+    int struckCount = 0;
     for (int k = 0; k < count; ++k) {
-        Ball& b = balls[listed[k] & ~kActs];
-        if (listed[k] & kActs) CollideBall(b);
-        listed[struck] = listed[k];
-        struck += b.hitFlag == 1;
+        const int i = listed[k] & ~kActs;
+        if (listed[k] & kActs) CollideBall(balls[i]);
+        struck[struckCount] = static_cast<uint16_t>(i);
+        struckCount += balls[i].hitFlag == 1;
     }
-    for (int k = 0; k < struck; ++k) TurnBall(balls[listed[k] & ~kActs]);
+    return struckCount;
 }
 
 #if defined(__SSE2__)
 // The ball's box and walk as CollideBall finds them, and what the cells' tests need of the
-// ball; none when the ball is not flying, too far off the board for any cell or stopped
-// already this pass.
+// ball; none when the ball is not flying, too far off the board for any cell, stopped already
+// this pass or with no cell around that takes part.
 inline __attribute__((always_inline)) void CGame::WalkOf(int i) {
     const Ball& b = balls[i];
     // The ball's cell and where in it, as CellOf and OffsetIn compute them, x and y at once.
@@ -325,6 +347,7 @@ inline __attribute__((always_inline)) void CGame::WalkOf(int i) {
         (static_cast<unsigned>(r0 + 1) > ROWS + 1) | (b.lastPass == passCounter))
         return;
     const int own = BoxIndex(r0, c0);
+    if (passBoxes[own].around == 0) return;  // most balls of most volleys: open space
     const __m128i corner =
         _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(cell, 6), _mm_slli_epi32(cell, 3)),
                       _mm_setr_epi32(LEFT, TOP, 0, 0));
