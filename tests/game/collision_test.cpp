@@ -108,6 +108,20 @@ TEST_F(CollisionTest, CellsChangedBetweenPassesAreSeenByTheNextPass) {
     EXPECT_FALSE(RunToBounce(60)) << "nothing left in its way";
 }
 
+TEST_F(CollisionTest, ATurnRestoredOverTheSameBoardStillHasItsBlocks) {
+    // Restoring a turn drops every box; with the board byte for byte as the boxes last saw it,
+    // the next pass makes them all the same.
+    Put(kRow, kCol, 1, 50);
+    CGame::Ball& b = Fly(0, 322, 560, 0, -2);
+    SubStep();
+    const std::vector<uint8_t> turn = game->SnapshotTurn();
+    std::string why;
+    ASSERT_TRUE(game->RestoreTurn(turn, &why)) << why;
+    Fly(0, 322, 560, 0, -2);
+    ASSERT_TRUE(RunToBounce()) << "passed through the block";
+    EXPECT_EQ(b.side, 2);
+}
+
 TEST_F(CollisionTest, MovingAwayFromASlopeStrikesNothing) {
     Put(kRow, kCol, 2, 50);
     CGame::Ball& b = Fly(0, 360, 470, 2, -2);  // on the slope's side of its line
