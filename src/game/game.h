@@ -399,9 +399,17 @@ public:
     // A cell as the collision pass sees it: its box grown by the ball's radius and whether a
     // ball inside may strike or touch it. Made again when a pass finds the cell changed.
     struct CellBox {
-        float lim[4];  // x1, y1, -x2, -y2: (x, y) is inside when no part of (x, y, -x, -y) is
-                       // below lim
+        alignas(16) float lim[4];  // x1, y1, -x2, -y2: (x, y) is inside when no part of (x, y,
+                                   // -x, -y) is below lim
+        // The pass's first look at every ball (SlotActs), which only rules out a cell that
+        // certainly does nothing to it. A slope block's motion tests and how far the ball's
+        // centre and the point three steps back lie beyond its slope line, four at a time:
+        // (fy, fx, fx, fy) * heading <= 0, and (prevY, prevX, x, backX) * scaleX + (0, 0, y,
+        // backY) * scaleY <= bound.
+        float heading[4];  // acrossDir, besideDir, -awayX, -awayY
+        float scaleX[4], scaleY[4], bound[4];
         int32_t tag;   // CellId while the cell takes part, else 0 (also once it empties)
+        int16_t look;  // LOOK_*
         int8_t part;   // PART_*
         int8_t row, col;
         int8_t stale;  // emptied during a pass: made again at the next
@@ -413,6 +421,15 @@ public:
         int16_t around;
     };
     enum { PART_NONE = 0, PART_SQUARE = 1, PART_TRIANGLE = 2, PART_ITEM = 3 };
+    // What the first look does with a cell the ball is inside: a slope's side beside needs the
+    // ball not moving left; the slope's tests; a square or an item acts; a shield acts before
+    // the ball's floor bounce.
+    enum {
+        LOOK_RIGHTWARD = 1 << 8,
+        LOOK_SLOPE = 1 << 10,
+        LOOK_ACTS = 1 << 11,
+        LOOK_SHIELD = 1 << 12
+    };
     // The cells row by row inside a border two cells wide (tag 0), which spares the pass its
     // clamps at the board's edges: cell (r, c) at BOX_STRIDE * (r + 2) + c + 2.
     static constexpr int BOX_STRIDE = COLS + 4;
@@ -491,7 +508,30 @@ private:
     // Collisions.
     // Each ball's column and row at its last pass (-1 .. 11, -1 .. 14): where to look first.
     int8_t ballCells[BALL_MAX][2] = {};
+
+public:
+    // The pass's first look at every ball, which spares the balls that certainly strike and
+    // touch nothing the whole pass. Off, every flying ball goes through it: the same results,
+    // slower; the tests compare the two.
+    bool passLook = true;
+    // The first look: what its tests need of a ball, and one cell a ball tries.
+    struct BallLook {
+        alignas(16) float centre[4];  // x, y, -x, -y
+        float motion[4];              // fy, fx, fx, fy
+        float fromX[4], fromY[4];     // prevY, prevX, x, backX; 0, 0, y, backY
+        int32_t lastCell, acting, rightward;
+    };
+    struct LookTry {
+        int16_t box, ball;
+    };
+
+private:
     void CollideBall(Ball& b);
+    // The pass with its first look; the balls that struck, in order, into `struck`, and their
+    // number.
+    int LookAndPass(uint16_t* struck);
+    void WalkOf(int i);
+    static bool SlotActs(const BallLook& ball, const CellBox& box);
     void MakeBoxes();
     // The pass changed a cell in a way its boxes already reflect.
     void KeepBoxed(const Cell& cell);

@@ -11,6 +11,10 @@
 // centre and its first test (tables of where the arithmetic puts a centre, a cached cell, one
 // box per cell made only when the cell changes), with the same float operations in the same
 // order wherever a result depends on them.
+//
+// Most balls strike and touch nothing in a pass, so a first look at all of them, in loops of
+// short chains without branches that random balls decide, finds the few that may; only those
+// go through the pass itself, still one after the other in ball order.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -190,26 +194,214 @@ constexpr int BoxIndex(int r, int c) {
     return CGame::BOX_STRIDE * (r + 2) + c + 2;
 }
 
+constexpr int kActs = 1 << 15;       // a listed ball that may strike or touch
+constexpr float kLineSlack = 0.25f;  // pixels, times at most sqrt(2) in h
+// A volley of fewer balls than this goes through the pass without the first look: its loops
+// pay only when many balls pass by slopes and boxes (a probe of the bot flies 12).
+constexpr int kLookBalls = 64;
+
+// The first look's data of a box: what the narrow tests of its part read of the cell.
+void MakeLook(CGame::CellBox& box, const CGame::Cell& cell, int part) {
+    const bool shield = part == CGame::PART_ITEM && cell.kind == CGame::KIND_SHIELD;
+    box.look = static_cast<int16_t>(
+        (part == CGame::PART_SQUARE || (part == CGame::PART_ITEM && !shield) ? CGame::LOOK_ACTS
+                                                                             : 0) |
+        (shield ? CGame::LOOK_SHIELD : 0) | (part == CGame::PART_TRIANGLE ? CGame::LOOK_SLOPE : 0));
+    for (int i = 0; i < 4; ++i) box.heading[i] = box.scaleX[i] = box.scaleY[i] = box.bound[i] = 0;
+    if (part != CGame::PART_TRIANGLE) return;
+    const Triangle& t = kTriangles[cell.kind - CGame::KIND_TRIANGLE_BL];
+    if (t.leftNeedsRightward) box.look |= CGame::LOOK_RIGHTWARD;
+    const float x1 = static_cast<float>(cell.x), y1 = static_cast<float>(cell.y);
+    // As the narrow tests compute them, to the bit; the away tests negated, so that all four
+    // compare the same way (a product's sign flips exactly).
+    box.heading[0] = box.scaleX[0] = t.acrossDir;
+    box.heading[1] = box.scaleX[1] = t.besideDir;
+    box.heading[2] = -t.awayX;
+    box.heading[3] = -t.awayY;
+    box.bound[0] = (y1 + t.acrossEdge) * t.acrossDir;
+    box.bound[1] = (x1 + t.besideEdge) * t.besideDir;
+    // h(P) = sign ((y - s0y) - rise (x - s0x)), positive on the block's side of the slope line
+    // y = s0y + rise (x - s0x): below it when the block's bottom is flat.
+    const float sign = t.bottomFlat ? 1.0f : -1.0f;
+    const float s0x = x1 + t.s0x, s0y = y1 + t.s0y;
+    box.scaleX[2] = box.scaleX[3] = -sign * t.rise;
+    box.scaleY[2] = box.scaleY[3] = sign;
+    box.bound[2] = box.bound[3] = -kLineSlack - sign * (t.rise * s0x - s0y);
+}
+
+// Whether a slope block can do anything to a ball inside its box, by the bits of its motion
+// tests (fy * acrossDir <= 0, fx * besideDir <= 0, fx * awayX >= 0, fy * awayY >= 0), of the
+// bounds (came from outside the flat side across, beside; the centre and the point three
+// steps back clear of the slope line), LOOK_RIGHTWARD and whether the ball goes right. A NaN
+// product reads as a side to try.
+struct SlopeTable {
+    bool acts[1024];
+    constexpr SlopeTable() : acts() {
+        for (int i = 0; i < 1024; ++i) {
+            const bool across = !(i & 1) && (i >> 4 & 1);
+            const bool beside = !(i >> 1 & 1) && (i >> 5 & 1) && (!(i >> 8 & 1) || (i >> 9 & 1));
+            const bool away = (i >> 2 & 1) && (i >> 3 & 1);
+            const bool clear = (i >> 6 & 1) && (i >> 7 & 1);
+            acts[i] = across || beside || (!away && !clear);
+        }
+    }
+};
+constexpr SlopeTable kSlopeActs;
+
+}  // namespace
+
+namespace {
+// The first look's working space: a pass's, taken up again by the next.
+thread_local CGame::BallLook ballLooks[CGame::BALL_MAX];
+thread_local CGame::LookTry lookTries[4 * CGame::BALL_MAX];
+thread_local uint8_t lookAt[CGame::BALL_MAX];
+thread_local int32_t lookWalk[CGame::BALL_MAX];  // own box * 64 + walk, -1 for none
 }  // namespace
 
 void CGame::CollisionCheck() {
     passCounter = passCounter > 65534 ? 0 : passCounter + 1;
-    // The turns come after every ball's pass; only balls that struck a block can have one.
-    int struck[BALL_MAX];
-    int count = 0;
     // Cells stay put through a pass and a kind only ever turns to 0 (the cell then leaves the
     // pass), so the boxes hold for the whole pass.
     if (!boardUntouched) MakeBoxes();
+    // The turns come after every ball's pass; only balls that struck a block can have one.
+    uint16_t struck[BALL_MAX];
+    int count = 0;
+    if (!passLook || volleyCount < kLookBalls) {
+        for (int i = 0; i < volleyCount; ++i) {
+            Ball& b = balls[i];
+            b.sideBits = 0;
+            b.side = -1;
+            if (b.state == BALL_FLYING) CollideBall(b);
+            struck[count] = static_cast<uint16_t>(i);
+            count += b.hitFlag == 1;
+        }
+    } else {
+        count = LookAndPass(struck);
+    }
+    for (int k = 0; k < count; ++k) TurnBall(balls[struck[k]]);
+}
+
+int CGame::LookAndPass(uint16_t* struck) {
+    // The first look: every ball on its own, which can strike or touch anything at all. Cells
+    // only leave a pass and the look counts no side as covered, so a ball found quiet stays
+    // quiet whatever the balls before it do. Its loops: each ball's cell and walk, the cells
+    // the balls try, each of those cells' tests. Then the pass itself in ball order for the
+    // balls that are left.
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
         b.side = -1;
-        if (b.state == BALL_FLYING) CollideBall(b);
-        struck[count] = i;
-        count += b.hitFlag == 1;
+        lookAt[i] = 0;
+        lookWalk[i] = -1;
+        WalkOf(i);
     }
-    for (int k = 0; k < count; ++k) TurnBall(balls[struck[k]]);
+    int tries = 0;
+    for (int i = 0; i < volleyCount; ++i) {
+        const int at = lookWalk[i];
+        if (at < 0) continue;
+        const Walk& walk = kWalks.walk[at & 63];
+        for (int k = 0; k < 4; ++k) {
+            lookTries[tries + k].box = static_cast<int16_t>((at >> 6) + walk.offset[k]);
+            lookTries[tries + k].ball = static_cast<int16_t>(i);
+        }
+        tries += walk.cells;
+    }
+    for (int k = 0; k < tries; ++k) {
+        const LookTry& t = lookTries[k];
+        lookAt[t.ball] |= SlotActs(ballLooks[t.ball], passBoxes[t.box]);
+    }
+    // Those it leaves, and those that struck before the pass (a turn still to come).
+    uint16_t* listed = struck;
+    int count = 0;
+    for (int i = 0; i < volleyCount; ++i) {
+        const Ball& b = balls[i];
+        const bool acts = b.state == BALL_FLYING && lookAt[i];
+        listed[count] = static_cast<uint16_t>(i | (acts ? kActs : 0));
+        count += acts | (b.hitFlag == 1);
+    }
+    int struckCount = 0;
+    for (int k = 0; k < count; ++k) {
+        const int i = listed[k] & ~kActs;
+        if (listed[k] & kActs) CollideBall(balls[i]);
+        struck[struckCount] = static_cast<uint16_t>(i);
+        struckCount += balls[i].hitFlag == 1;
+    }
+    return struckCount;
 }
+
+#if defined(__SSE2__)
+// The ball's box and walk as CollideBall finds them, and what the cells' tests need of the
+// ball; none when the ball is not flying, too far off the board for any cell, stopped already
+// this pass or with no cell around that takes part.
+inline __attribute__((always_inline)) void CGame::WalkOf(int i) {
+    const Ball& b = balls[i];
+    // The ball's cell and where in it, as CellOf and OffsetIn compute them, x and y at once.
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 p = _mm_loadu_ps(&b.x);  // x, y, prevX, prevY
+    const __m128 d = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(&b.dx));
+    const __m128i cell = _mm_cvttps_epi32(_mm_div_ps(_mm_sub_ps(p, _mm_setr_ps(LEFT, TOP, 0, 0)),
+                                                     _mm_set1_ps(static_cast<float>(CELL))));
+    const int c0 = _mm_cvtsi128_si32(cell);
+    const int r0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, 1));
+    if ((b.state != BALL_FLYING) | (static_cast<unsigned>(c0 + 1) > COLS + 1) |
+        (static_cast<unsigned>(r0 + 1) > ROWS + 1) | (b.lastPass == passCounter))
+        return;
+    const int own = BoxIndex(r0, c0);
+    if (passBoxes[own].around == 0) return;  // most balls of most volleys: open space
+    const __m128i corner =
+        _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(cell, 6), _mm_slli_epi32(cell, 3)),
+                      _mm_setr_epi32(LEFT, TOP, 0, 0));
+    const __m128 offset = _mm_sub_ps(p, _mm_cvtepi32_ps(corner));
+    const __m128 near = _mm_xor_ps(_mm_shuffle_ps(offset, offset, _MM_SHUFFLE(1, 1, 0, 0)),
+                                   _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f));
+    const float farEdge = CELL - kNear;
+    const int edges =
+        _mm_movemask_ps(_mm_cmple_ps(near, _mm_setr_ps(kNear, -farEdge, kNear, -farEdge)));
+    const int heading = _mm_movemask_ps(_mm_cmpgt_ps(d, zero));
+    lookWalk[i] = own << 6 | edges | heading << 4;
+    // The last step, and the tests' points.
+    BallLook& look = ballLooks[i];
+    const __m128 step = _mm_sub_ps(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 2, 3, 2)));
+    _mm_store_ps(look.motion, _mm_shuffle_ps(step, step, _MM_SHUFFLE(1, 0, 0, 1)));
+    const __m128 back = _mm_sub_ps(p, _mm_mul_ps(_mm_set1_ps(3.0f), d));
+    const __m128 points = _mm_unpacklo_ps(p, back);  // x, backX, y, backY
+    _mm_store_ps(look.fromX, _mm_shuffle_ps(p, points, _MM_SHUFFLE(1, 0, 2, 3)));
+    _mm_store_ps(look.fromY, _mm_shuffle_ps(zero, points, _MM_SHUFFLE(3, 2, 0, 0)));
+    _mm_store_ps(look.centre, _mm_movelh_ps(p, _mm_xor_ps(p, _mm_set1_ps(-0.0f))));
+    look.lastCell = b.lastCell;
+    look.acting = LOOK_ACTS | (b.floorBounce != 0 ? 0 : LOOK_SHIELD);
+    look.rightward = b.dx >= 0 ? 1 << 9 : 0;
+}
+
+// Whether the cell can do anything to the ball: false only when it certainly does nothing.
+// The same tests as the pass's up to a slope's crossing, then only whether the ball's centre
+// or the point three steps back are near the slope line or beyond it.
+inline __attribute__((always_inline)) bool CGame::SlotActs(const BallLook& ball,
+                                                           const CellBox& box) {
+    const __m128 zero = _mm_setzero_ps();
+    const bool inside =
+        _mm_movemask_ps(_mm_cmpnlt_ps(_mm_load_ps(ball.centre), _mm_load_ps(box.lim))) == 15;
+    const int turn = _mm_movemask_ps(
+        _mm_cmple_ps(_mm_mul_ps(_mm_load_ps(ball.motion), _mm_load_ps(box.heading)), zero));
+    const __m128 along = _mm_add_ps(_mm_mul_ps(_mm_load_ps(ball.fromX), _mm_load_ps(box.scaleX)),
+                                    _mm_mul_ps(_mm_load_ps(ball.fromY), _mm_load_ps(box.scaleY)));
+    const int bound = _mm_movemask_ps(_mm_cmple_ps(along, _mm_load_ps(box.bound)));
+    const int look = box.look;
+    const bool slope =
+        kSlopeActs.acts[turn | bound << 4 | (look & LOOK_RIGHTWARD) | ball.rightward];
+    const bool some = ((look & ball.acting) != 0) | (((look & LOOK_SLOPE) != 0) & slope);
+    return (box.tag != 0) & (box.tag != ball.lastCell) & inside & some;
+}
+
+#else
+// Without the vector unit every flying ball goes through the whole pass.
+void CGame::WalkOf(int i) {
+    lookAt[i] = 1;
+}
+bool CGame::SlotActs(const BallLook&, const CellBox&) {
+    return true;
+}
+#endif
 
 // Inlined into the pass: it runs for every flying ball 10 to 40 times a frame.
 inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
@@ -279,8 +471,12 @@ inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
 void CGame::MakeBoxes() {
     // Between passes a volley moves balls, not cells: one comparison of the whole board, far
     // cheaper than looking at each cell, settles nearly every pass.
-    if (!boxLeft && memcmp(board, boxedBoard, sizeof board) == 0) return;
+    // A restored turn drops every box, the border's first among them (no pass makes that
+    // one): then all are made again, whatever the board.
+    CellBox& dropped = passBoxes[0];
+    if (!boxLeft && dropped.stale == 0 && memcmp(board, boxedBoard, sizeof board) == 0) return;
     boxLeft = false;
+    dropped.stale = 0;
     for (int r = 0; r < ROWS; ++r) {
         for (int c = 0; c < COLS; ++c) {
             const Cell& cell = board[r][c];
@@ -308,6 +504,7 @@ void CGame::MakeBoxes() {
             }
             if (cell.row <= 0 || (cell.hidden == 1 && IsBlock(kind))) part = PART_NONE;
             box.part = static_cast<int8_t>(part);
+            MakeLook(box, cell, part);
             box.tag = part == PART_NONE ? 0 : CellId(r, c);
             box.row = static_cast<int8_t>(r);
             box.col = static_cast<int8_t>(c);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game_env.h"
 
@@ -104,6 +106,20 @@ TEST_F(CollisionTest, CellsChangedBetweenPassesAreSeenByTheNextPass) {
     Put(kRow, kCol + 1, 2, 50);
     Fly(0, 322, 560, 0, -2);
     EXPECT_FALSE(RunToBounce(60)) << "nothing left in its way";
+}
+
+TEST_F(CollisionTest, ATurnRestoredOverTheSameBoardStillHasItsBlocks) {
+    // Restoring a turn drops every box; with the board byte for byte as the boxes last saw it,
+    // the next pass makes them all the same.
+    Put(kRow, kCol, 1, 50);
+    CGame::Ball& b = Fly(0, 322, 560, 0, -2);
+    SubStep();
+    const std::vector<uint8_t> turn = game->SnapshotTurn();
+    std::string why;
+    ASSERT_TRUE(game->RestoreTurn(turn, &why)) << why;
+    Fly(0, 322, 560, 0, -2);
+    ASSERT_TRUE(RunToBounce()) << "passed through the block";
+    EXPECT_EQ(b.side, 2);
 }
 
 TEST_F(CollisionTest, MovingAwayFromASlopeStrikesNothing) {
@@ -386,3 +402,90 @@ TEST_F(CollisionTest, AnExtraBallItemRaisesTheNextVolleyOnly) {
 }
 
 }  // namespace
+
+// The pass's first look only spares balls the whole pass would leave alone: on boards of every
+// kind, blinking blocks and blocks that break (so covers open during a pass), with balls of every
+// heading and speed, slopes met head-on and along, shields spent or not and items just set off,
+// the game plays on exactly as when every ball goes through the whole pass.
+TEST_F(CollisionTest, TheFirstLookAtTheBallsChangesNoResult) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        SeedRandom(seed);
+        memset(game->board, 0, sizeof game->board);
+        for (int r = 1; r < CGame::ROWS; ++r) {
+            for (int c = 0; c < CGame::COLS; ++c) {
+                const int pick = Random() % 24;
+                if (pick < 6) continue;
+                const int kind = pick < 16 ? 1 + pick % 5 : pick - 10;  // blocks, items 6..13
+                CGame::Cell& cell = Put(r, c, kind == 14 ? 16 : kind, 1 + Random() % 3);
+                if (kind <= 5 && Random() % 8 == 0) cell.hidden = 1;
+            }
+        }
+        const int balls = 400;
+        for (int i = 0; i < balls; ++i) {
+            const float x =
+                static_cast<float>(CGame::LEFT + Random() % (CGame::CELL * CGame::COLS));
+            const float y =
+                static_cast<float>(CGame::TOP + CGame::CELL + Random() % (CGame::CELL * 12));
+            // Along the slopes, straight, slanted and fast as a deflector sends them.
+            const float speeds[] = {0, 2, -2, 0.5f, -1.25f, 7.5f, -20};
+            const float dx = speeds[Random() % 7],
+                        dy = Random() % 3 == 0 ? dx : speeds[Random() % 7];
+            CGame::Ball& b = Fly(i, x + static_cast<float>(Random() % 100) / 100.0f, y, dx,
+                                 dx == 0 && dy == 0 ? 1.0f : dy);
+            b.floorBounce = Random() % 3;
+            if (Random() % 4 == 0)
+                b.lastCell = CGame::CellId(1 + Random() % 12, Random() % CGame::COLS);
+        }
+        game->speedStep = 4;
+        game->launchDelay = -1;
+        game->launched = balls;
+        g_TotalInvader = 1 << 30;
+
+        auto whole = std::make_unique<CGame>(*game);
+        whole->passLook = false;
+        const RandomPosition drawn = GetRandomPosition();
+        const int destroyed = g_CurInvader;
+        const int timer = g_ProcTimer;  // the sounds of a frame play by it
+        audio.played.clear();
+        for (int f = 0; f < 30; ++f) Frame();
+        const RandomPosition lookedDrawn = GetRandomPosition();
+        const int lookedDestroyed = g_CurInvader;
+        // Sounds but those the wall clock spaces out.
+        auto sounds = [&] {
+            std::vector<std::string> kept;
+            for (const std::string& path : audio.played) {
+                bool spaced = false;
+                for (const char* name : {"/ball.mp3", "/laser.mp3", "/bomb.mp3"})
+                    spaced |= path.find(name) != std::string::npos;
+                if (!spaced) kept.push_back(path);
+            }
+            return kept;
+        };
+        const std::vector<std::string> lookedSounds = sounds();
+
+        std::swap(game, whole);
+        ASSERT_TRUE(SetRandomPosition(drawn));
+        g_CurInvader = destroyed;
+        g_ProcTimer = timer;
+        audio.played.clear();
+        for (int f = 0; f < 30; ++f) Frame();
+
+        const CGame& looked = *whole;
+        const CGame& g = *game;
+        EXPECT_EQ(0, memcmp(looked.balls, g.balls, sizeof g.balls)) << "seed " << seed;
+        EXPECT_EQ(0, memcmp(looked.board, g.board, sizeof g.board)) << "seed " << seed;
+        EXPECT_EQ(0, memcmp(looked.effects, g.effects, sizeof g.effects)) << "seed " << seed;
+        EXPECT_EQ(looked.score, g.score);
+        EXPECT_EQ(looked.combo, g.combo);
+        EXPECT_EQ(looked.ballCount, g.ballCount);
+        EXPECT_EQ(looked.inAir, g.inAir);
+        EXPECT_EQ(looked.returned, g.returned);
+        EXPECT_EQ(lookedDrawn.draws, GetRandomPosition().draws);
+        EXPECT_EQ(lookedDestroyed, g_CurInvader);
+        EXPECT_EQ(lookedSounds, sounds());
+        // Enough happened for the comparison to mean something.
+        EXPECT_GT(g_CurInvader - destroyed, 20) << "seed " << seed;
+        game = std::make_unique<CGame>();
+        Start(MapText("balls 1\n"));
+    }
+}
