@@ -345,7 +345,7 @@ bool GlDevice::linkProgram(ProgramId program, std::string* error) {
         if (error) *error = "no such program";
         return false;
     }
-    if (program == textureColorProgram_ || program == colorProgram_) releaseHeld();
+    if (program == textureColorProgram_ || program == colorProgram_) stopMatching();
     if (batchUsesProgram(program)) flushBatches();
     glLinkProgram(p->gl);
     GLint ok = GL_FALSE;
@@ -396,7 +396,7 @@ void GlDevice::setUniform(ProgramId program, const UniformValue& value) {
     }
     if (slot && slot->value == value) return;
     // Quads already batched keep the value they were drawn with, and so do those held back.
-    if (program == textureColorProgram_ || program == colorProgram_) releaseHeld();
+    if (program == textureColorProgram_ || program == colorProgram_) stopMatching();
     if (batchUsesProgram(program)) flushBatches();
     if (!slot) {
         p->uniforms.push_back({value, true});
@@ -532,11 +532,22 @@ void GlDevice::clear(Color4F color) {
     const bool screen = targets_.current() == 0;
     if (screen) endOpening();
     flushBatches();
+    if (screen) {
+        startOpening(color);
+        // The layer would cover the whole screen: clear only if it does not come after all.
+        if (matching_ && frame_.width == screenWidth_ && frame_.height == screenHeight_) {
+            clearPending_ = true;
+            return;
+        }
+    }
+    clearNow(color);
+}
+
+void GlDevice::clearNow(Color4F color) {
     if (boundScissor_.enabled) glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
     if (boundScissor_.enabled) glEnable(GL_SCISSOR_TEST);
-    if (screen) startOpening(color);
 }
 
 bool GlDevice::batchUses(TextureId texture) const {
@@ -662,7 +673,7 @@ void GlDevice::drawBatch(Batch& batch) {
 }
 
 void GlDevice::flush() {
-    releaseHeld();
+    stopMatching();
     flushBatches();
 }
 
@@ -729,7 +740,7 @@ void GlDevice::setScissor(bool enabled, Rect rect) {
     }
     const ScissorBox box = scissorBox(current_, enabled, rect);
     if (box == boundScissor_) return;
-    releaseHeld();  // they were noted under the clip they were drawn with
+    if (held_ > 0) stopMatching();  // they were noted under the clip they came with
     flushBatches();
     applyScissor(box);
 }
@@ -781,7 +792,7 @@ void GlDevice::beginTarget(TargetId target, Color4F clearColor) {
         Log("gl: no target %u to begin", target);
         return;
     }
-    releaseHeld();  // the screen's, drawn while the screen is bound
+    stopMatching();  // the screen's, drawn while the screen is bound
     flushBatches();
     if (targets_.current()) Log("gl: target %u began inside target %u", target, targets_.current());
     const TargetTable::Entry& t = *found;
@@ -809,7 +820,7 @@ void GlDevice::endTarget() {
 }
 
 bool GlDevice::readPixels(TargetId target, std::vector<uint8_t>* rgba, int* width, int* height) {
-    releaseHeld();
+    stopMatching();
     flushBatches();
     GLuint framebuffer = 0;
     int w = 0, h = 0;

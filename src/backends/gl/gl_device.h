@@ -175,8 +175,9 @@ private:
                       BlendFunc blend);
     bool layerQuadFor(const Vertex corners[4], TextureId texture, ProgramId program,
                       BlendFunc blend, LayerQuad* quad) const;
-    // Draws the quads held back, as they would have been drawn.
-    void releaseHeld();
+    // Ends holding quads back: the clear put off and the quads held are drawn as they came.
+    void stopMatching();
+    void clearNow(Color4F color);
     void endOpening();
     // The screen, which holds the opening's quads so far, becomes the layer unless it is already.
     void captureLayer();
@@ -249,9 +250,10 @@ private:
     bool comparing_ = false;      // each so far equal to the last opening's at its place,
     bool matching_ = false;       // each so far equal to the layer's and held back
     size_t held_ = 0;
-    Opening opening_;      // this frame's
-    Opening lastOpening_;  // the frame before's
-    Opening layer_;        // what the layer texture shows
+    bool clearPending_ = false;  // put off while the layer may yet cover it
+    Opening opening_;            // this frame's
+    Opening lastOpening_;        // the frame before's
+    Opening layer_;              // what the layer texture shows
     uint32_t layerTexture_ = 0;
     uint32_t layerFramebuffer_ = 0;
     int layerWidth_ = 0, layerHeight_ = 0;

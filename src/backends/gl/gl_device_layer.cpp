@@ -36,7 +36,7 @@ void GlDevice::setLayerCache(bool on) {
 }
 
 void GlDevice::forgetLayer() {
-    releaseHeld();
+    stopMatching();
     recording_ = comparing_ = matching_ = false;
     opening_.valid = lastOpening_.valid = layer_.valid = false;
 }
@@ -47,11 +47,8 @@ void GlDevice::forgetTexture(TextureId texture) {
     bool heldUses = false;
     for (size_t i = 0; i < held_; ++i) heldUses |= layer_.quads[i].texture == texture;
     const bool layerUses = layer_.uses(texture);
-    if (heldUses || layerUses) releaseHeld();
-    if (layerUses) {
-        layer_.valid = false;
-        matching_ = false;
-    }
+    if (heldUses || layerUses) stopMatching();
+    if (layerUses) layer_.valid = false;
     if (lastOpening_.uses(texture)) {
         lastOpening_.valid = false;
         comparing_ = false;
@@ -125,11 +122,13 @@ bool GlDevice::openingTakes(const Vertex corners[4], TextureId texture, ProgramI
             if (++held_ == layer_.quads.size()) {
                 matching_ = false;
                 held_ = 0;
+                // The copy leaves nothing of the clear to be seen.
+                clearPending_ = false;
                 copyLayerToScreen();
             }
             return true;
         }
-        releaseHeld();
+        stopMatching();
     }
     if (comparing_ && !repeats) {
         // The quads before this one repeat the last frame's: the screen holds them alone now.
@@ -140,12 +139,16 @@ bool GlDevice::openingTakes(const Vertex corners[4], TextureId texture, ProgramI
     return false;
 }
 
-void GlDevice::releaseHeld() {
-    if (!matching_ || held_ == 0) return;
+void GlDevice::stopMatching() {
+    if (!matching_) return;
     matching_ = false;
+    if (clearPending_) {
+        clearPending_ = false;
+        clearNow(opening_.frame.clear);
+    }
     const size_t count = held_;
     held_ = 0;
-    // The clip has not changed since they came: a new one releases them first.
+    // The clip has not changed since they came: a new one stops the match first.
     for (size_t i = 0; i < count; ++i) {
         const LayerQuad& q = layer_.quads[i];
         enqueueQuad(q.corners, q.texture, q.program, q.blend);
@@ -154,7 +157,7 @@ void GlDevice::releaseHeld() {
 
 void GlDevice::endOpening() {
     if (!recording_) return;
-    releaseHeld();
+    stopMatching();
     if (comparing_) captureLayer();
     std::swap(lastOpening_, opening_);
     opening_.quads.clear();
@@ -173,7 +176,7 @@ void GlDevice::captureLayer() {
     if (samples != 0) {
         // A multisampled screen cannot be copied from.
         layerSupported_ = false;
-        recording_ = comparing_ = matching_ = false;
+        recording_ = comparing_ = false;
         layer_.valid = false;
         return;
     }
