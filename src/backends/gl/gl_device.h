@@ -257,6 +257,7 @@ private:
     uint32_t layerTexture_ = 0;
     uint32_t layerFramebuffer_ = 0;
     int layerWidth_ = 0, layerHeight_ = 0;
+    uint32_t layerFormat_ = 0;
     uint32_t screenTexture_ = 0;
     int layerCopies_ = 0;
 

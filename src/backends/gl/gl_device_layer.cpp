@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "backends/gl/gl_device.h"
+#include "platform/log.h"
 
 namespace pf {
 
@@ -180,20 +181,35 @@ void GlDevice::captureLayer() {
         layer_.valid = false;
         return;
     }
+    // A copy cannot add components the screen lacks: a window without alpha gets RGB.
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    const GLenum format = alphaBits > 0 ? GL_RGBA : GL_RGB;
     if (!layerTexture_) glGenTextures(1, &layerTexture_);
     glBindTexture(GL_TEXTURE_2D, layerTexture_);
     boundTexture_ = layerTexture_;
-    if (layerWidth_ != w || layerHeight_ != h) {
+    if (layerWidth_ != w || layerHeight_ != h || layerFormat_ != format) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), w, h, 0, format,
+                     GL_UNSIGNED_BYTE, nullptr);
         layerWidth_ = w;
         layerHeight_ = h;
+        layerFormat_ = format;
     }
     // Framebuffer row 0 (the bottom) lands in texture row 0.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
+    if (glGetError() != GL_NO_ERROR) {
+        Log("gl: the screen cannot be copied; every frame is drawn in full");
+        layerSupported_ = false;
+        recording_ = comparing_ = false;
+        layer_.valid = false;
+        return;
+    }
     if (screenTexture_ && !layerFramebuffer_) {
         glGenFramebuffers(1, &layerFramebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, layerFramebuffer_);
