@@ -199,9 +199,10 @@ void GlDevice::captureLayer() {
         layerHeight_ = h;
         layerFormat_ = format;
     }
-    // Framebuffer row 0 (the bottom) lands in texture row 0.
-    while (glGetError() != GL_NO_ERROR) {
+    // Earlier errors are not the copy's (a debug build reports them where they happen).
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
+    // Framebuffer row 0 (the bottom) lands in texture row 0.
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
     if (glGetError() != GL_NO_ERROR) {
         Log("gl: the screen cannot be copied; every frame is drawn in full");
