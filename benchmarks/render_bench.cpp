@@ -1,5 +1,6 @@
 // tamble-bench: a representative game frame drawn through Graphics on headless GL, batched as the
-// device does it and, for comparison, with one draw call per quad.
+// device does it and, for comparison, with one draw call per quad; and the same frame repeated,
+// which the device copies from its layer.
 //
 // The frame, on a 1080 x 2340 phone (letterbox bars of 124): the background picture, an 11 x 13
 // board of tinted blocks with their numbers, 1000 balls, the launcher and ball count, the head-up
@@ -291,12 +292,15 @@ private:
     std::vector<float> ballX_, ballY_;
 };
 
-void RunGameFrame(benchmark::State& state, bool batched) {
+// The frame drawn anew each time, as the first frame of a screen is, or repeated as a still
+// screen's frames are, the device copying its layer (see gl_device.h).
+void RunGameFrame(benchmark::State& state, bool batched, bool repeated = false) {
     GameScene scene(kPhoneW, kPhoneH, !batched);
     if (!scene.ok) {
         state.SkipWithError(scene.error.c_str());
         return;
     }
+    scene.gl().setLayerCache(repeated);
     for (auto _ : state) {
         scene.Draw();
         glFinish();  // the frame's cost includes the rasterisation it asked for
@@ -315,6 +319,11 @@ void BM_RenderGameFrameUnbatched(benchmark::State& state) {
     RunGameFrame(state, false);
 }
 BENCHMARK(BM_RenderGameFrameUnbatched)->Unit(benchmark::kMillisecond);
+
+void BM_RenderGameFrameRepeated(benchmark::State& state) {
+    RunGameFrame(state, true, true);
+}
+BENCHMARK(BM_RenderGameFrameRepeated)->Unit(benchmark::kMillisecond);
 
 // A `--shot` of the game frame on the default 1080 x 1920 screen: the read-back and the PNG
 // written, as the headless runner saves it.

@@ -177,4 +177,41 @@ TEST_F(SdlWindowTest, DeviceDrawsIntoTheWindow) {
     EXPECT_TRUE(gltest::Near(picture.at(100, 350), {0, 0, 0, 255}));
 }
 
+TEST_F(SdlWindowTest, KeptLayerGivesThePixelsOfDrawingIntoTheWindow) {
+    pf::GlDevice& device = window_->device();
+    const pf::SdlWindow::PixelSize size = window_->drawableSize();
+    std::vector<uint8_t> texels;
+    for (int i = 0; i < 32 * 64; ++i)
+        texels.insert(texels.end(), {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i / 5),
+                                     static_cast<uint8_t>(i * 13), 255});
+    const pf::TextureId background = device.createTexture(32, 64, texels.data());
+    ASSERT_NE(background, 0u);
+    // Still frames under a moving square: drawn in full, then with the layer copied back.
+    auto frames = [&](bool layer) {
+        device.setLayerCache(layer);
+        std::vector<std::vector<uint8_t>> pictures;
+        for (int frame = 0; frame < 5; ++frame) {
+            device.beginFrame(size.width, size.height, 640, 1280);
+            device.clear(gltest::ToFloat({0, 0, 40, 255}));
+            pf::Vertex corners[4];
+            gltest::Quad(0, 0, 640, 1280, {255, 255, 255, 255}, corners);
+            device.drawQuad(corners, background, device.textureColorProgram(),
+                            pf::kBlendAlphaPremultiplied);
+            const float x = 100.0f + 30 * frame;
+            gltest::Quad(x, 300, x + 80, 380, {200, 100, 0, 200}, corners);
+            device.drawQuad(corners, 0, device.textureColorProgram(), pf::kBlendAlphaPremultiplied);
+            device.endFrame();
+            pictures.push_back(gltest::Read(device, 0, "sdl_window_layer").rgba);
+            window_->swap();
+        }
+        return pictures;
+    };
+    const auto drawn = frames(false);
+    const int copies = device.layerCopies();
+    const auto kept = frames(true);
+    EXPECT_GT(device.layerCopies(), copies);
+    for (size_t i = 0; i < drawn.size(); ++i) EXPECT_TRUE(kept[i] == drawn[i]) << "frame " << i;
+    device.destroyTexture(background);
+}
+
 }  // namespace

@@ -157,7 +157,7 @@ bool EglContext::init(int width, int height, std::string* error) {
         return false;
     }
     device_ = std::make_unique<GlDevice>();
-    device_->setScreenFramebuffer(framebuffer, width, height);
+    device_->setScreenFramebuffer(framebuffer, width, height, texture);
     width_ = width;
     height_ = height;
 

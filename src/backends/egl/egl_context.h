@@ -29,6 +29,10 @@ public:
     // Which platform and renderer were found, e.g. "surfaceless, llvmpipe (LLVM 15.0.6, 256 bits)".
     const std::string& description() const { return description_; }
 
+    // The framebuffer object that stands for the screen, and the texture behind it.
+    uint32_t framebuffer() const { return framebuffer_; }
+    uint32_t colorTexture() const { return colorTexture_; }
+
     // Makes this context current on the calling thread again (after another was used).
     bool makeCurrent();
 

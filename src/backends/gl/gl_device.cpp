@@ -72,6 +72,26 @@ void main() {
 }
 )";
 
+// The layer onto a window: a texel centre for each pixel, so the coordinates need more than half
+// precision at a 1920-pixel side.
+const char* const kCopyVertex = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+varying highp vec2 v_texCoord;
+void main() {
+    gl_Position = a_position;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kCopyFragment = R"(
+varying highp vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+}
+)";
+
 // Compiles one shader; 0 and the info log in `error` when it fails.
 GLuint CompileShader(GLenum type, const std::string& source, std::string* error) {
     const GLuint shader = glCreateShader(type);
@@ -186,11 +206,19 @@ GlDevice::GlDevice() {
 
     textureColorProgram_ = buildProgram(kTextureColorVertex, kTextureColorFragment, "texture");
     colorProgram_ = buildProgram(kColorVertex, kColorFragment, "color");
+    // Without high precision in fragment shaders the copy could land between texels.
+    GLint range[2] = {0, 0};
+    GLint precision = 0;
+    glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
+    if (precision >= 23) copyProgram_ = buildProgram(kCopyVertex, kCopyFragment, "copy");
+    layerSupported_ = copyProgram_ != 0;
     PF_GL_CHECK("device setup");
 }
 
 GlDevice::~GlDevice() {
     for (const auto& entry : targets_.entries()) DeleteTargetObjects(entry.second);
+    glDeleteFramebuffers(1, &layerFramebuffer_);
+    glDeleteTextures(1, &layerTexture_);
     for (auto& entry : programs_) glDeleteProgram(entry.second.gl);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &vertexBuffer_);
@@ -215,8 +243,11 @@ ProgramId GlDevice::buildProgram(const char* vertex, const char* fragment, const
     return id;
 }
 
-void GlDevice::setScreenFramebuffer(uint32_t framebuffer, int width, int height) {
-    flush();
+void GlDevice::setScreenFramebuffer(uint32_t framebuffer, int width, int height, uint32_t texture) {
+    if (targets_.current() == 0) endOpening();
+    flushBatches();
+    forgetLayer();
+    screenTexture_ = texture;
     screenFramebuffer_ = framebuffer;
     screenWidth_ = width;
     screenHeight_ = height;
@@ -246,6 +277,7 @@ TextureId GlDevice::createTexture(int width, int height, const uint8_t* rgba) {
     // Rows go up as given: row 0 (the top) lands at t = 0, which is v = 0.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     PF_GL_CHECK("texture upload");
+    forgetTexture(texture);  // a name GL hands out again is another picture
     if (rgba && AllOpaque(rgba, static_cast<size_t>(width) * height)) {
         opaqueTextures_.insert(texture);
     } else {
@@ -260,7 +292,8 @@ void GlDevice::destroyTexture(TextureId id) {
         Log("gl: texture %u belongs to target %u; destroy the target instead", id, owner);
         return;
     }
-    if (batchUses(id)) flush();
+    forgetTexture(id);
+    if (batchUses(id)) flushBatches();
     if (boundTexture_ == id) boundTexture_ = 0;
     opaqueTextures_.erase(id);
     const GLuint texture = id;
@@ -312,7 +345,8 @@ bool GlDevice::linkProgram(ProgramId program, std::string* error) {
         if (error) *error = "no such program";
         return false;
     }
-    if (batchUsesProgram(program)) flush();
+    if (program == textureColorProgram_ || program == colorProgram_) stopMatching();
+    if (batchUsesProgram(program)) flushBatches();
     glLinkProgram(p->gl);
     GLint ok = GL_FALSE;
     glGetProgramiv(p->gl, GL_LINK_STATUS, &ok);
@@ -361,8 +395,9 @@ void GlDevice::setUniform(ProgramId program, const UniformValue& value) {
         }
     }
     if (slot && slot->value == value) return;
-    // Quads already batched keep the value they were drawn with.
-    if (batchUsesProgram(program)) flush();
+    // Quads already batched keep the value they were drawn with, and so do those held back.
+    if (program == textureColorProgram_ || program == colorProgram_) stopMatching();
+    if (batchUsesProgram(program)) flushBatches();
     if (!slot) {
         p->uniforms.push_back({value, true});
     } else {
@@ -372,10 +407,11 @@ void GlDevice::setUniform(ProgramId program, const UniformValue& value) {
 }
 
 void GlDevice::destroyProgram(ProgramId program) {
-    if (program == textureColorProgram_ || program == colorProgram_) return;
+    if (program == textureColorProgram_ || program == colorProgram_ || program == copyProgram_)
+        return;
     ProgramState* p = findProgram(program);
     if (!p) return;
-    if (batchUsesProgram(program)) flush();
+    if (batchUsesProgram(program)) flushBatches();
     if (boundProgram_ == p->gl) boundProgram_ = 0;
     glDeleteProgram(p->gl);
     programs_.erase(program);
@@ -473,7 +509,8 @@ float GlDevice::pixelsPerPoint() const {
 
 void GlDevice::beginFrame(int framebufferWidth, int framebufferHeight, float viewWidth,
                           float viewHeight) {
-    flush();
+    if (targets_.current() == 0) endOpening();
+    flushBatches();
     if (targets_.current())
         Log("gl: frame began inside target %u; the target is ended", targets_.current());
     frame_.framebuffer = screenFramebuffer_;
@@ -492,7 +529,21 @@ void GlDevice::beginFrame(int framebufferWidth, int framebufferHeight, float vie
 }
 
 void GlDevice::clear(Color4F color) {
-    flush();
+    const bool screen = targets_.current() == 0;
+    if (screen) endOpening();
+    flushBatches();
+    if (screen) {
+        startOpening(color);
+        // The layer would cover the whole screen: clear only if it does not come after all.
+        if (matching_ && frame_.width == screenWidth_ && frame_.height == screenHeight_) {
+            clearPending_ = true;
+            return;
+        }
+    }
+    clearNow(color);
+}
+
+void GlDevice::clearNow(Color4F color) {
     if (boundScissor_.enabled) glDisable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -523,6 +574,13 @@ void GlDevice::drawQuad(const Vertex corners[4], TextureId texture, ProgramId pr
             0xFF) {
         blend = kBlendReplace;
     }
+    if (recording_ && targets_.current() == 0 && openingTakes(corners, texture, program, blend))
+        return;
+    enqueueQuad(corners, texture, program, blend);
+}
+
+void GlDevice::enqueueQuad(const Vertex corners[4], TextureId texture, ProgramId program,
+                           BlendFunc blend) {
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (int i = 1; i < 4; ++i) {
         x0 = std::min(x0, corners[i].x);
@@ -550,7 +608,7 @@ void GlDevice::drawQuad(const Vertex corners[4], TextureId texture, ProgramId pr
             }
             return;
         }
-        if (openBatches_ == kOpenBatches) flush();
+        if (openBatches_ == kOpenBatches) flushBatches();
         into = &batches_[openBatches_++];
         into->texture = texture;
         into->program = program;
@@ -579,7 +637,8 @@ void GlDevice::drawPrimitive(Primitive kind, const Vertex* vertices, int count, 
         drawQuad(corners, 0, colorProgram_, blend);
         return;
     }
-    flush();
+    if (targets_.current() == 0) endOpening();
+    flushBatches();
     ProgramState* p = findProgram(colorProgram_);
     if (!p || !vertices || count <= 0) return;
     useProgram(*p);
@@ -614,6 +673,11 @@ void GlDevice::drawBatch(Batch& batch) {
 }
 
 void GlDevice::flush() {
+    stopMatching();
+    flushBatches();
+}
+
+void GlDevice::flushBatches() {
     if (openBatches_ == 0) return;
     for (int i = 0; i < openBatches_; ++i) drawBatch(batches_[i]);
     openBatches_ = 0;
@@ -621,7 +685,8 @@ void GlDevice::flush() {
 }
 
 void GlDevice::endFrame() {
-    flush();
+    if (targets_.current() == 0) endOpening();
+    flushBatches();
     // Hands the frame to the driver as a swap would: a context that is never swapped (headless)
     // otherwise queues every frame's commands and their vertex data until the end.
     glFlush();
@@ -675,7 +740,8 @@ void GlDevice::setScissor(bool enabled, Rect rect) {
     }
     const ScissorBox box = scissorBox(current_, enabled, rect);
     if (box == boundScissor_) return;
-    flush();
+    if (held_ > 0) stopMatching();  // they were noted under the clip they came with
+    flushBatches();
     applyScissor(box);
 }
 
@@ -714,7 +780,7 @@ void GlDevice::destroyTarget(TargetId target) {
     const TargetTable::Entry* t = targets_.find(target);
     if (!t) return;
     if (targets_.current() == target) endTarget();
-    if (batchUses(t->texture)) flush();
+    if (batchUses(t->texture)) flushBatches();
     if (boundTexture_ == t->texture) boundTexture_ = 0;
     DeleteTargetObjects(*t);
     targets_.remove(target);
@@ -726,7 +792,8 @@ void GlDevice::beginTarget(TargetId target, Color4F clearColor) {
         Log("gl: no target %u to begin", target);
         return;
     }
-    flush();
+    stopMatching();  // the screen's, drawn while the screen is bound
+    flushBatches();
     if (targets_.current()) Log("gl: target %u began inside target %u", target, targets_.current());
     const TargetTable::Entry& t = *found;
     current_.framebuffer = t.framebuffer;
@@ -744,7 +811,7 @@ void GlDevice::beginTarget(TargetId target, Color4F clearColor) {
 
 void GlDevice::endTarget() {
     if (!targets_.current()) return;
-    flush();
+    flushBatches();
     targets_.end();
     current_ = frame_;
     bindSurface(frame_);
@@ -753,7 +820,8 @@ void GlDevice::endTarget() {
 }
 
 bool GlDevice::readPixels(TargetId target, std::vector<uint8_t>* rgba, int* width, int* height) {
-    flush();
+    stopMatching();
+    flushBatches();
     GLuint framebuffer = 0;
     int w = 0, h = 0;
     bool flip = false;

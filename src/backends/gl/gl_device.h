@@ -8,8 +8,21 @@
 // them one by one gives. A solid four-corner fan is batched as a quad.
 //
 // An opaque texture (every texel's alpha 255) drawn with opaque vertex colours by the built-in
-// texture program is drawn without blending: the blend of a fragment of alpha 1 is the fragment itself,
-// and the software rasterisers we run headless on skip reading the framebuffer for it.
+// texture program is drawn without blending: the blend of a fragment of alpha 1 is the fragment
+// itself, and the software rasterisers we run headless on skip reading the framebuffer for it.
+//
+// The opening layer: most frames of a screen begin the way the frame before began (the clear,
+// the background, often every quad but a few that move), and a full-screen picture scaled with
+// linear filtering is most of a software rasteriser's frame. So the device notes the screen's
+// quads from its clear on, as long as they are its own to repeat: the built-in programs without
+// uniforms, no target's texture (a target's pixels change under its name), the first quad over
+// at least half of the view. Where a frame stops repeating the frame before (or ends still
+// repeating it), the screen as those quads left it is copied into a texture, the layer. A later
+// frame whose clear and first quads are the layer's, every input alike (clear colour, sizes,
+// view, clip, texture, program, blend, corners), holds those quads back and, when the last of
+// them comes, copies the layer onto the screen 1:1 in their place; one that turns out otherwise
+// draws what it held as it would have. The copy holds the very pixels those quads gave, so the
+// picture is the same, and a texture destroyed or a screen changed forgets the layer.
 //
 // Orientation: the screen framebuffer holds the picture with row 0 at the bottom, as GL windows
 // do. A target is drawn with its projection flipped vertically so that its texture's row 0 is
@@ -47,8 +60,10 @@ public:
     int maxTextureSize() const { return maxTextureSize_; }
 
     // The GL framebuffer that stands for target 0 (0 for a window's default framebuffer) and
-    // its size in pixels, which readPixels(0) uses before any frame has begun.
-    void setScreenFramebuffer(uint32_t framebuffer, int width, int height);
+    // its size in pixels, which readPixels(0) uses before any frame has begun. `texture` is the
+    // texture drawn into behind that framebuffer, if any: the layer is copied into it directly
+    // instead of drawn.
+    void setScreenFramebuffer(uint32_t framebuffer, int width, int height, uint32_t texture = 0);
 
     TextureId createTexture(int width, int height, const uint8_t* rgba) override;
     void destroyTexture(TextureId id) override;
@@ -90,6 +105,13 @@ public:
     // the benchmarks report it.
     int drawCallsLastFrame() const { return drawCallsLastFrame_; }
 
+    // The opening layer (above) is kept unless switched off here; off, every quad is drawn.
+    void setLayerCache(bool on);
+    // Frames whose opening was copied from the layer, since the device was made.
+    int layerCopies() const { return layerCopies_; }
+    // Quads of screen openings noted at most: past them a frame is drawn as it comes.
+    static constexpr size_t kMaxOpeningQuads = 4096;
+
 private:
     struct ProgramState {
         uint32_t gl = 0;
@@ -120,6 +142,49 @@ private:
         bool flipped = false;        // row 0 is the top (targets)
     };
 
+    // A screen quad's inputs, as far as its pixels go.
+    struct LayerQuad {
+        TextureId texture = 0;
+        ProgramId program = 0;
+        BlendFunc blend;
+        ScissorBox scissor;
+        Vertex corners[4];
+        bool operator==(const LayerQuad& o) const;
+    };
+    // What a clear of the screen leaves.
+    struct LayerFrame {
+        Color4F clear;
+        int width = 0, height = 0;
+        float viewW = 0, viewH = 0;
+        bool operator==(const LayerFrame& o) const;
+    };
+    // A clear and the quads drawn after it.
+    struct Opening {
+        bool valid = false;
+        LayerFrame frame;
+        std::vector<LayerQuad> quads;
+        bool uses(TextureId texture) const;
+    };
+    // The batching behind drawQuad.
+    void enqueueQuad(const Vertex corners[4], TextureId texture, ProgramId program,
+                     BlendFunc blend);
+    void flushBatches();
+    void startOpening(Color4F clear);
+    // True when the opening takes the quad: held back, or copied with the layer.
+    bool openingTakes(const Vertex corners[4], TextureId texture, ProgramId program,
+                      BlendFunc blend);
+    bool layerQuadFor(const Vertex corners[4], TextureId texture, ProgramId program,
+                      BlendFunc blend, LayerQuad* quad) const;
+    // Ends holding quads back: the clear put off and the quads held are drawn as they came.
+    void stopMatching();
+    void clearNow(Color4F color);
+    void endOpening();
+    // The screen, which holds the opening's quads so far, becomes the layer unless it is already.
+    void captureLayer();
+    void copyLayerToScreen();
+    void forgetLayer();
+    void forgetTexture(TextureId texture);
+
     ProgramId buildProgram(const char* vertex, const char* fragment, const char* name);
     ProgramState* findProgram(ProgramId id);
     void bindSurface(const Surface& surface);
@@ -134,6 +199,7 @@ private:
 
     ProgramId textureColorProgram_ = 0;
     ProgramId colorProgram_ = 0;
+    ProgramId copyProgram_ = 0;  // texels as they are: the layer onto a window
     uint32_t whiteTexture_ = 0;
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
@@ -177,6 +243,23 @@ private:
     Rect frameScissor_;  // engine points of the view
     float mvp_[16] = {};
     uint32_t mvpSerial_ = 1;
+
+    bool layerOn_ = true;
+    bool layerSupported_ = true;  // false where the copy could miss texels
+    bool recording_ = false;      // the screen's quads since its clear are being noted,
+    bool comparing_ = false;      // each so far equal to the last opening's at its place,
+    bool matching_ = false;       // each so far equal to the layer's and held back
+    size_t held_ = 0;
+    bool clearPending_ = false;  // put off while the layer may yet cover it
+    Opening opening_;            // this frame's
+    Opening lastOpening_;        // the frame before's
+    Opening layer_;              // what the layer texture shows
+    uint32_t layerTexture_ = 0;
+    uint32_t layerFramebuffer_ = 0;
+    int layerWidth_ = 0, layerHeight_ = 0;
+    uint32_t layerFormat_ = 0;
+    uint32_t screenTexture_ = 0;
+    int layerCopies_ = 0;
 
     int drawCalls_ = 0;
     int drawCallsLastFrame_ = 0;
