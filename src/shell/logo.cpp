@@ -19,7 +19,6 @@ int reset = 0;
 namespace {
 
 constexpr int kLogoImage = 4;
-constexpr int kGameImage = 11;
 
 // Ready answers of the sign-in poll.
 constexpr int kSignedIn = 1;
@@ -77,10 +76,13 @@ void CLogo::LoadResources() {
     g_Grp->LoadSprite(resources::kTextSheetSlot,
                       g_Korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
     for (const resources::SheetLoad& s : resources::kSheets) g_Grp->LoadSprite(s.slot, s.name);
-    g_Grp->UnloadImage(g_Image[kGameImage]);
-    g_Image[kGameImage] = g_Grp->LoadImage(resources::kGamePicture);
     for (const resources::SoundLoad& s : resources::kSounds) g_Sound->Load(s.number, s.name);
     step = STEP_LOADED;
+}
+
+void CLogo::Free() {
+    // Only this screen shows the logo.
+    pf::SafeRelease(g_Image[kLogoImage]);
 }
 
 void CLogo::Draw() {

@@ -22,6 +22,8 @@
 #include "ui/popup_ctrl.h"
 #include "util/util.h"
 
+static_assert(resources::kGameImage == CGame::IMAGE_BACKGROUND, "the game draws what boot made");
+
 namespace {
 
 // Once a failure episode: the save tells only when saving starts failing.
@@ -73,7 +75,6 @@ std::vector<std::string> MainFrame::BootPictures(bool korean) {
     png(resources::kImageSheet.name);
     png(korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
     for (const resources::SheetLoad& s : resources::kSheets) png(s.name);
-    png(resources::kGamePicture);
     return paths;
 }
 
@@ -203,6 +204,7 @@ void MainFrame::DrawBars() {
 void MainFrame::SwitchProcess() {
     g_Proc->Free();
     g_ProcState = NextState;
+    if (g_ProcState == PROC_GAME) g_Grp->LoadGamePictures();
     if (IProcess* next = processFactory(g_ProcState)) {
         delete g_Proc;
         g_Proc = next;
