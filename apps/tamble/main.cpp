@@ -10,7 +10,10 @@
 #include "command_line.h"
 #include "headless.h"
 #include "options.h"
+#include "platform/file_utils.h"
+#include "platform/image.h"
 #include "platform/log.h"
+#include "shell/main_frame.h"
 #include "shell/resource_check.h"
 #include "window.h"
 
@@ -35,6 +38,9 @@ int main(int argc, char** argv) {
         return cli::kBadArguments;
     }
     const std::string folder = ResourceFolder(options);
+    // The boot screen's pictures decode on other threads while the GL driver starts.
+    pf::FileUtils::get().setResourceRoot(folder);
+    pf::PrefetchImageFiles(MainFrame::BootPictures(KoreanPhone(options)));
     if (!options.headless) {
         // Checked first, so that a broken install opens no window.
         if (const int code = CheckResourceFolder("tamble", folder)) return code;

@@ -82,6 +82,15 @@ public:
     ~Prefetcher() { joinWorkers(); }
 
     void add(const std::vector<std::string>& paths) {
+        {
+            // Asked again for what is still on its way: the running workers go on.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
+                    return std::any_of(slots_.begin(), slots_.end(),
+                                       [&](const Slot& s) { return !s.taken && s.key == path; });
+                }))
+                return;
+        }
         joinWorkers();
         {
             std::lock_guard<std::mutex> lock(mutex_);

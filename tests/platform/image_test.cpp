@@ -71,6 +71,8 @@ TEST(Image, PrefetchedFilesLoadAsFilesLoadedOnTheSpot) {
     std::vector<std::string> twice = names;
     twice.push_back(names[0]);
     pf::PrefetchImageFiles(twice);
+    // Asked again while still on their way: each is still decoded, and taken, once.
+    pf::PrefetchImageFiles({names[1], names[0]});
     for (size_t k = 0; k < names.size(); ++k) {
         const size_t i = names.size() - 1 - k;
         pf::Image image;
@@ -80,10 +82,12 @@ TEST(Image, PrefetchedFilesLoadAsFilesLoadedOnTheSpot) {
     }
     // Taken once: a file changed since is read anew.
     pf::Image changed{3, 3, std::vector<uint8_t>(36, 200)};
-    ASSERT_TRUE(pf::SavePng(dir + names[0], changed));
-    pf::Image image;
-    ASSERT_TRUE(pf::LoadImageFile(names[0], &image));
-    EXPECT_EQ(image.width, 3);
+    for (int i : {0, 1}) {
+        ASSERT_TRUE(pf::SavePng(dir + names[i], changed));
+        pf::Image image;
+        ASSERT_TRUE(pf::LoadImageFile(names[i], &image));
+        EXPECT_EQ(image.width, 3) << names[i];
+    }
     for (const std::string& name : names) std::remove((dir + name).c_str());
     pf::FileUtils::get().setResourceRoot("");
 }
