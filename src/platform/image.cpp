@@ -147,6 +147,7 @@ private:
             std::vector<uint8_t> bytes;
             const bool ok =
                 ReadWholeFile(file, &bytes) && DecodeImage(bytes.data(), bytes.size(), &image);
+            if (ok) PremultiplyAlpha(&image);
             lock.lock();
             slot.ok = ok;
             slot.image = std::move(image);
@@ -170,11 +171,17 @@ private:
 }  // namespace
 
 bool LoadImageFile(const std::string& path, Image* out) {
-    bool ok = false;
-    if (Prefetcher::get().take(path, out, &ok)) return ok;
     std::vector<uint8_t> bytes;
     if (!FileUtils::get().readFile(path, &bytes)) return false;
     return DecodeImage(bytes.data(), bytes.size(), out);
+}
+
+bool LoadPremultipliedImageFile(const std::string& path, Image* out) {
+    bool ok = false;
+    if (Prefetcher::get().take(path, out, &ok)) return ok;
+    if (!LoadImageFile(path, out)) return false;
+    PremultiplyAlpha(out);
+    return true;
 }
 
 void PrefetchImageFiles(const std::vector<std::string>& paths) {

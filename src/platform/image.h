@@ -15,12 +15,15 @@ struct Image {
 
 // Decodes PNG (or any format found from the data) to 8-bit RGBA; false when it cannot.
 bool DecodeImage(const uint8_t* data, size_t size, Image* out);
-// Resource-relative paths as FileUtils reads them; a file handed to PrefetchImageFiles comes from
-// its decode ahead, once.
+// Resource-relative paths as FileUtils reads them.
 bool LoadImageFile(const std::string& path, Image* out);
-// Starts decoding `paths` on a few threads, so that the LoadImageFile calls that follow, in any
-// order, find their pixels ready; what they give is what decoding on the spot gives. A path
-// prefetched twice before it is loaded is decoded once.
+// The same with colour multiplied by alpha (PremultiplyAlpha), the form textures are kept in; a
+// file handed to PrefetchImageFiles comes from its decode ahead, once.
+bool LoadPremultipliedImageFile(const std::string& path, Image* out);
+// Starts decoding and premultiplying `paths` on a few threads, so that the
+// LoadPremultipliedImageFile calls that follow, in any order, find their pixels ready; what they
+// give is what loading on the spot gives. A path prefetched twice before it is loaded is decoded
+// once.
 void PrefetchImageFiles(const std::vector<std::string>& paths);
 bool SavePng(const std::string& path, const Image& image);
 // Multiplies colour by alpha in place, the form textures are kept in.

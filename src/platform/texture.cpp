@@ -10,11 +10,11 @@ namespace pf {
 
 Texture* Texture::createWithFile(const std::string& path) {
     Image image;
-    if (!LoadImageFile(path, &image)) {
+    if (!LoadPremultipliedImageFile(path, &image)) {
         Log("texture: cannot load %s", path.c_str());
         return nullptr;
     }
-    Texture* texture = createWithImage(std::move(image));
+    Texture* texture = createWithPremultipliedImage(image);
     if (texture) texture->name_ = path;
     return texture;
 }
@@ -24,10 +24,14 @@ Texture* Texture::createWithImage(const Image& straightAlpha) {
 }
 
 Texture* Texture::createWithImage(Image&& straightAlpha) {
-    RenderDevice* device = Director::get().device();
-    if (!device || straightAlpha.width <= 0 || straightAlpha.height <= 0) return nullptr;
     Image premultiplied = std::move(straightAlpha);
     PremultiplyAlpha(&premultiplied);
+    return createWithPremultipliedImage(premultiplied);
+}
+
+Texture* Texture::createWithPremultipliedImage(const Image& premultiplied) {
+    RenderDevice* device = Director::get().device();
+    if (!device || premultiplied.width <= 0 || premultiplied.height <= 0) return nullptr;
     TextureId id =
         device->createTexture(premultiplied.width, premultiplied.height, premultiplied.rgba.data());
     if (!id) return nullptr;

@@ -19,6 +19,8 @@ public:
     static Texture* createWithImage(const Image& straightAlpha);
     // The same, premultiplying the picture where it lies instead of in a copy.
     static Texture* createWithImage(Image&& straightAlpha);
+    // A picture whose colour is multiplied by alpha already, uploaded as it is.
+    static Texture* createWithPremultipliedImage(const Image& premultiplied);
     // Wraps a device texture that someone else filled (a render target's); `owned` decides
     // whether this object destroys it.
     static Texture* createWithDeviceTexture(TextureId id, int width, int height, bool owned);

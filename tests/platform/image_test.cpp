@@ -64,7 +64,7 @@ TEST(Image, PrefetchedFilesLoadAsFilesLoadedOnTheSpot) {
     std::vector<pf::Image> direct(names.size());
     std::vector<bool> directOk;
     for (size_t i = 0; i < names.size(); ++i)
-        directOk.push_back(pf::LoadImageFile(names[i], &direct[i]));
+        directOk.push_back(pf::LoadPremultipliedImageFile(names[i], &direct[i]));
     EXPECT_FALSE(directOk.back());
 
     // Twice in one prefetch, and taken out of order.
@@ -76,7 +76,7 @@ TEST(Image, PrefetchedFilesLoadAsFilesLoadedOnTheSpot) {
     for (size_t k = 0; k < names.size(); ++k) {
         const size_t i = names.size() - 1 - k;
         pf::Image image;
-        EXPECT_EQ(pf::LoadImageFile(names[i], &image), directOk[i]) << names[i];
+        EXPECT_EQ(pf::LoadPremultipliedImageFile(names[i], &image), directOk[i]) << names[i];
         EXPECT_EQ(image.width, direct[i].width) << names[i];
         EXPECT_TRUE(image.rgba == direct[i].rgba) << names[i];
     }
@@ -85,7 +85,7 @@ TEST(Image, PrefetchedFilesLoadAsFilesLoadedOnTheSpot) {
     for (int i : {0, 1}) {
         ASSERT_TRUE(pf::SavePng(dir + names[i], changed));
         pf::Image image;
-        ASSERT_TRUE(pf::LoadImageFile(names[i], &image));
+        ASSERT_TRUE(pf::LoadPremultipliedImageFile(names[i], &image));
         EXPECT_EQ(image.width, 3) << names[i];
     }
     for (const std::string& name : names) std::remove((dir + name).c_str());
