@@ -144,14 +144,6 @@ std::string ResourceFolder(const AppOptions& options) {
     return env && *env ? env : DefaultResourceFolder();
 }
 
-std::string PhoneLanguage(const AppOptions& options) {
-    return options.lang.empty() ? pf::DesktopLanguageFromEnvironment() : options.lang;
-}
-
-bool KoreanPhone(const AppOptions& options) {
-    return pf::DesktopLanguageCode(PhoneLanguage(options)) == "ko";
-}
-
 bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, std::string* error) {
     pf::FileUtils& files = pf::FileUtils::get();
     const std::string res = ResourceFolder(options);
@@ -167,12 +159,12 @@ bool PrepareApp(const AppOptions& options, bool headless, AppContext* context, s
     files.setWritablePath(context->dataDir);
 
     pf::DesktopHostSettings host;
-    host.language = PhoneLanguage(options);
+    host.language = options.lang.empty() ? pf::DesktopLanguageFromEnvironment() : options.lang;
     host.screenWidth = options.screenWidth;
     host.screenHeight = options.screenHeight;
     host.playerId = Setting(files.writablePath(), "TAMBLE_PLAYER_ID", "player_id");
     host.playerKey = Setting(files.writablePath(), "TAMBLE_PLAYER_KEY", "player_key");
-    const bool korean = KoreanPhone(options);
+    const bool korean = pf::DesktopLanguageCode(host.language) == "ko";
     if (korean && host.playerId.empty()) host.playerId = LocalPlayerId(files.writablePath());
     std::string serviceKey;
     std::string keyError;

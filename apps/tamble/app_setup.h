@@ -29,9 +29,6 @@ struct AppContext {
 
 // --res, else TAMBLE_RES, else beside the program or where it is installed.
 std::string ResourceFolder(const AppOptions& options);
-// The language the host reports to the game: --lang, else the environment's.
-std::string PhoneLanguage(const AppOptions& options);
-bool KoreanPhone(const AppOptions& options);
 // Points the file helper at the assets and the writable folder, installs the desktop host and
 // the HTTP transport, seeds rand(). The render device and audio must be installed already.
 // False with a reason when something the game needs is missing.

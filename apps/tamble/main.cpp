@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     const std::string folder = ResourceFolder(options);
     // The boot screen's pictures decode on other threads while the GL driver starts.
     pf::FileUtils::get().setResourceRoot(folder);
-    pf::PrefetchImageFiles(MainFrame::BootPictures(KoreanPhone(options)));
+    pf::PrefetchImageFiles(MainFrame::EarlyBootPictures());
     if (!options.headless) {
         // Checked first, so that a broken install opens no window.
         if (const int code = CheckResourceFolder("tamble", folder)) return code;

@@ -1,6 +1,7 @@
 #include "platform/texture.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/director.h"
 #include "platform/file_utils.h"
@@ -8,7 +9,23 @@
 
 namespace pf {
 
+namespace {
+std::vector<Texture*>& MadeAhead() {
+    static std::vector<Texture*> textures;
+    return textures;
+}
+}  // namespace
+
 Texture* Texture::createWithFile(const std::string& path) {
+    std::vector<Texture*>& ahead = MadeAhead();
+    for (auto it = ahead.begin(); it != ahead.end(); ++it) {
+        if ((*it)->name_ != path) continue;
+        Texture* texture = *it;
+        ahead.erase(it);
+        // The list's hold passes to the pool, as a fresh texture's would.
+        texture->autorelease();
+        return texture;
+    }
     Image image;
     if (!LoadPremultipliedImageFile(path, &image)) {
         Log("texture: cannot load %s", path.c_str());
@@ -17,6 +34,20 @@ Texture* Texture::createWithFile(const std::string& path) {
     Texture* texture = createWithPremultipliedImage(image);
     if (texture) texture->name_ = path;
     return texture;
+}
+
+void Texture::makeAhead(const std::string& path) {
+    for (const Texture* texture : MadeAhead())
+        if (texture->name_ == path) return;
+    Texture* texture = createWithFile(path);
+    if (!texture) return;
+    texture->retain();
+    MadeAhead().push_back(texture);
+}
+
+void Texture::dropMadeAhead() {
+    for (Texture*& texture : MadeAhead()) SafeRelease(texture);
+    MadeAhead().clear();
 }
 
 Texture* Texture::createWithImage(const Image& straightAlpha) {

@@ -36,6 +36,7 @@ public:
     int64_t startTime;  // ms, when sheet 9 and then the resources were loaded
 
 private:
+    void MakeFirstPictures();
     void WaitForSignIn();
     void SignInFailed();
     void LoadResources();

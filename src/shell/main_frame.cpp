@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
+#include "platform/texture.h"
 #include "render/graphics.h"
 #include "save/file_manager.h"
 #include "shell/logo.h"
@@ -67,12 +68,17 @@ void AskBalanceOnResume() {
 }
 }  // namespace
 
-std::vector<std::string> MainFrame::BootPictures(bool korean) {
+std::vector<std::string> MainFrame::EarlyBootPictures() {
     std::vector<std::string> paths;
+    for (const char* name :
+         {resources::kLogoPicture, resources::kLoadingSheet.name, resources::kImageSheet.name})
+        paths.push_back(std::string(name) + ".png");
+    return paths;
+}
+
+std::vector<std::string> MainFrame::BootPictures(bool korean) {
+    std::vector<std::string> paths = EarlyBootPictures();
     auto png = [&](const char* name) { paths.push_back(std::string(name) + ".png"); };
-    png(resources::kLogoPicture);
-    png(resources::kLoadingSheet.name);
-    png(resources::kImageSheet.name);
     png(korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
     for (const resources::SheetLoad& s : resources::kSheets) png(s.name);
     return paths;
@@ -95,8 +101,8 @@ void MainFrame::Initialize() {
     g_HttpCtrl = new CHttpCtrl();
     g_Util->SetResumeHook(AskBalanceOnResume);
     g_JniCtrl->GetPhoneInfo2();
-    // Decoded on other threads while the boot screen shows: ready when the load step asks.
-    pf::PrefetchImageFiles(BootPictures(g_Korean));
+    // The rest follow on the boot screen's first frame (CLogo).
+    pf::PrefetchImageFiles(EarlyBootPictures());
     g_FileManager->LoadData();
     g_FileManager->LoadItems();
     g_PopupCtrl = new CPopupCtrl();
@@ -176,6 +182,7 @@ void MainFrame::Frame() {
 void MainFrame::Shutdown() {
     delete g_Proc;
     for (pf::Sprite*& image : g_Image) pf::SafeRelease(image);
+    pf::Texture::dropMadeAhead();
     delete g_PopupCtrl;
     delete g_HttpCtrl;
     delete g_JniCtrl;
