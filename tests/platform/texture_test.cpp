@@ -22,7 +22,7 @@ std::string MakeTempDir() {
     return dir ? std::string(dir) + "/" : "";
 }
 
-class TextureTest : public ::testing::Test {
+class TextureFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         pf::Director::get().setDevice(&dev_);
@@ -52,7 +52,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(TextureTest, AFileIsUploadedPremultiplied) {
+TEST_F(TextureFileTest, AFileIsUploadedPremultiplied) {
     pf::Texture* texture = pf::Texture::createWithFile("red.png");
     ASSERT_NE(texture, nullptr);
     const auto* info = dev_.texture(texture->id());
@@ -62,7 +62,7 @@ TEST_F(TextureTest, AFileIsUploadedPremultiplied) {
     EXPECT_EQ(pf::Texture::createWithFile("missing.png"), nullptr);
 }
 
-TEST_F(TextureTest, ATextureMadeAheadIsHandedOutOnceAndDroppedIfNeverAskedFor) {
+TEST_F(TextureFileTest, ATextureMadeAheadIsHandedOutOnceAndDroppedIfNeverAskedFor) {
     pf::Texture::makeAhead("red.png");
     pf::Texture::makeAhead("red.png");  // once is enough
     pf::Texture::makeAhead("missing.png");
