@@ -178,7 +178,8 @@ bool LoadImageFile(const std::string& path, Image* out) {
 
 bool LoadPremultipliedImageFile(const std::string& path, Image* out) {
     bool ok = false;
-    if (Prefetcher::get().take(path, out, &ok)) return ok;
+    // A decode ahead that failed is tried again: the file may have come since.
+    if (Prefetcher::get().take(path, out, &ok) && ok) return true;
     if (!LoadImageFile(path, out)) return false;
     PremultiplyAlpha(out);
     return true;

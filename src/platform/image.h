@@ -18,7 +18,7 @@ bool DecodeImage(const uint8_t* data, size_t size, Image* out);
 // Resource-relative paths as FileUtils reads them.
 bool LoadImageFile(const std::string& path, Image* out);
 // The same with colour multiplied by alpha (PremultiplyAlpha), the form textures are kept in; a
-// file handed to PrefetchImageFiles comes from its decode ahead, once.
+// file handed to PrefetchImageFiles comes from its decode ahead, once, unless that failed.
 bool LoadPremultipliedImageFile(const std::string& path, Image* out);
 // Starts decoding and premultiplying `paths` on a few threads, so that the
 // LoadPremultipliedImageFile calls that follow, in any order, find their pixels ready; what they

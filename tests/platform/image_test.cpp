@@ -80,6 +80,16 @@ TEST(Image, PrefetchedFilesLoadAsFilesLoadedOnTheSpot) {
         EXPECT_EQ(image.width, direct[i].width) << names[i];
         EXPECT_TRUE(image.rgba == direct[i].rgba) << names[i];
     }
+    // A file missing when it was decoded ahead is read when it is there.
+    pf::PrefetchImageFiles({"late.png"});
+    // The next prefetch waits for that decode to end; its own file is then taken.
+    pf::PrefetchImageFiles({names[0]});
+    pf::Image late;
+    ASSERT_TRUE(pf::LoadPremultipliedImageFile(names[0], &late));
+    ASSERT_TRUE(pf::SavePng(dir + "late.png", direct[2]));
+    ASSERT_TRUE(pf::LoadPremultipliedImageFile("late.png", &late));
+    EXPECT_EQ(late.width, direct[2].width);
+    std::remove((dir + "late.png").c_str());
     // Taken once: a file changed since is read anew.
     pf::Image changed{3, 3, std::vector<uint8_t>(36, 200)};
     for (int i : {0, 1}) {
