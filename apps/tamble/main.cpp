@@ -10,7 +10,6 @@
 #include "command_line.h"
 #include "headless.h"
 #include "options.h"
-#include "platform/file_utils.h"
 #include "platform/image.h"
 #include "platform/log.h"
 #include "shell/main_frame.h"
@@ -38,9 +37,10 @@ int main(int argc, char** argv) {
         return cli::kBadArguments;
     }
     const std::string folder = ResourceFolder(options);
-    // The boot screen's pictures decode on other threads while the GL driver starts.
-    pf::FileUtils::get().setResourceRoot(folder);
-    pf::PrefetchImageFiles(MainFrame::EarlyBootPictures());
+    // The boot screen's first pictures decode on other threads while the GL driver starts. The
+    // resource root stays unset until the app is prepared: a touch script's or a replay's
+    // relative path is the working folder's.
+    pf::PrefetchImageFiles(MainFrame::EarlyBootPictures(), folder);
     if (!options.headless) {
         // Checked first, so that a broken install opens no window.
         if (const int code = CheckResourceFolder("tamble", folder)) return code;

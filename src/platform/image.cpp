@@ -81,7 +81,7 @@ public:
     }
     ~Prefetcher() { joinWorkers(); }
 
-    void add(const std::vector<std::string>& paths) {
+    void add(const std::vector<std::string>& paths, const std::string& folder) {
         {
             // Asked again for what is still on its way: the running workers go on.
             std::lock_guard<std::mutex> lock(mutex_);
@@ -100,7 +100,9 @@ public:
                     continue;
                 Slot slot;
                 slot.key = path;
-                slot.file = FileUtils::get().fullPathForFilename(path);
+                slot.file = folder.empty()         ? FileUtils::get().fullPathForFilename(path)
+                            : folder.back() == '/' ? folder + path
+                                                   : folder + "/" + path;
                 slots_.push_back(std::move(slot));
             }
         }
@@ -186,13 +188,18 @@ bool LoadPremultipliedImageFile(const std::string& path, Image* out) {
 }
 
 void PrefetchImageFiles(const std::vector<std::string>& paths) {
+    PrefetchImageFiles(paths, std::string());
+}
+
+void PrefetchImageFiles(const std::vector<std::string>& paths, const std::string& folder) {
 #if defined(__EMSCRIPTEN__) || defined(__SANITIZE_ADDRESS__)
     // Under AddressSanitizer, worker threads beside the GL driver's dynamically loaded
     // thread-local storage make LeakSanitizer's exit scan fault on the main thread's DTLS;
     // there the pictures decode on the spot, as they do in a page.
     (void)paths;
+    (void)folder;
 #else
-    Prefetcher::get().add(paths);
+    Prefetcher::get().add(paths, folder);
 #endif
 }
 

@@ -25,6 +25,9 @@ bool LoadPremultipliedImageFile(const std::string& path, Image* out);
 // give is what loading on the spot gives. A path prefetched twice before it is loaded is decoded
 // once.
 void PrefetchImageFiles(const std::vector<std::string>& paths);
+// The same with `paths` read from `folder` instead of FileUtils' resource root, for a start
+// before the root is set (or when it must stay unset for other relative paths).
+void PrefetchImageFiles(const std::vector<std::string>& paths, const std::string& folder);
 bool SavePng(const std::string& path, const Image& image);
 // Multiplies colour by alpha in place, the form textures are kept in.
 void PremultiplyAlpha(Image* image);
