@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # frame-bench.sh [GAME] [RUNS]: the headless runner's costs at 1080x1920, each the median of RUNS
 # (default 5) runs: a game frame's CPU time (stage 1 played by demo/game_over_en.txt, frames 260
-# to 560 against the first 260), the wall time to the first title frame in English, one --shot's
-# wall time, and the peak resident memory at the title.
+# to 560 against the first 260), the wall time to the first title frame in English and to the
+# first frame, one --shot's wall time, the peak resident memory at the title, and, where xvfb-run
+# is installed, the window's peak resident memory over its first 200 frames (the title).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-$here/build/default/bin/tamble}
@@ -22,6 +23,8 @@ median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 : >"$tmp/boot"
 : >"$tmp/shot"
 : >"$tmp/peak"
+: >"$tmp/first"
+: >"$tmp/window"
 for _ in $(seq "$runs"); do
   short=$(measure --frames 260 --input "$input")
   long=$(measure --frames 560 --input "$input")
@@ -32,8 +35,20 @@ for _ in $(seq "$runs"); do
   echo "$boot" | awk '{printf "%.1f\n", $3 / 1024}' >>"$tmp/peak"
   shot=$(measure --frames 97 --shot 96:"$tmp/shot.png")
   echo "$shot $boot" | awk '{printf "%.1f\n", ($1 - $4) * 1000}' >>"$tmp/shot"
+  measure --frames 1 | awk '{print $1}' >>"$tmp/first"
+  if command -v xvfb-run >/dev/null 2>&1; then
+    # The window keeps to 30 frames a second: 200 frames are the boot screen and the title.
+    /usr/bin/time -f '%M' -o "$tmp/w" xvfb-run -a "$game" --lang en --frames 200 >/dev/null 2>&1 &&
+      awk '{printf "%.1f\n", $1 / 1024}' "$tmp/w" >>"$tmp/window"
+  fi
 done
 echo "game frame CPU:        $(median <"$tmp/frame") ms (frames 260-560 of demo/game_over_en.txt)"
 echo "boot to title (wall):  $(median <"$tmp/boot") s (97 frames, English)"
+echo "first frame (wall):    $(median <"$tmp/first") s (--frames 1)"
 echo "one --shot (wall):     $(median <"$tmp/shot") ms (the same run with a shot of frame 96)"
 echo "peak memory at title:  $(median <"$tmp/peak") MB (maximum resident set)"
+if [ -s "$tmp/window" ]; then
+  echo "window peak memory:    $(median <"$tmp/window") MB (200 frames under xvfb-run)"
+else
+  echo "window peak memory:    skipped (no xvfb-run, or the window did not open)"
+fi

@@ -36,10 +36,16 @@ bool SaveShot(pf::RenderDevice& device, const std::string& path) {
 
 }  // namespace
 
-int RunHeadless(const AppOptions& options) {
+int RunHeadless(const AppOptions& options, const std::function<int()>& resourceCheck) {
+    std::string error;
+    auto context = pf::EglContext::Create(options.screenWidth, options.screenHeight, &error);
+    if (const int code = resourceCheck()) return code;
+    if (!context) {
+        fprintf(stderr, "tamble: no headless GL context: %s\n", error.c_str());
+        return 1;
+    }
     std::vector<ScriptEvent> events;
     if (!options.inputPath.empty()) {
-        std::string error;
         const std::string text = pf::FileUtils::get().readText(options.inputPath);
         if (text.empty() && !pf::FileUtils::get().isFileExist(options.inputPath)) {
             fprintf(stderr, "tamble: cannot read the touch script %s\n", options.inputPath.c_str());
@@ -49,13 +55,6 @@ int RunHeadless(const AppOptions& options) {
             fprintf(stderr, "tamble: %s: %s\n", options.inputPath.c_str(), error.c_str());
             return 1;
         }
-    }
-
-    std::string error;
-    auto context = pf::EglContext::Create(options.screenWidth, options.screenHeight, &error);
-    if (!context) {
-        fprintf(stderr, "tamble: no headless GL context: %s\n", error.c_str());
-        return 1;
     }
     pf::Director& director = pf::Director::get();
     director.setDevice(&context->device());

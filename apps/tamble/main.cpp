@@ -2,6 +2,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "command_line.h"
 #include "headless.h"
 #include "options.h"
+#include "platform/image.h"
 #include "platform/log.h"
+#include "shell/main_frame.h"
 #include "shell/resource_check.h"
 #include "window.h"
 
@@ -33,6 +36,24 @@ int main(int argc, char** argv) {
         fprintf(stderr, "tamble: %s\n", error.c_str());
         return cli::kBadArguments;
     }
-    if (const int code = CheckResourceFolder("tamble", ResourceFolder(options))) return code;
-    return options.headless ? RunHeadless(options) : RunWindow(options);
+    const std::string folder = ResourceFolder(options);
+    // The boot screen's first pictures decode on other threads while the GL driver starts. The
+    // resource root stays unset until the app is prepared: a touch script's or a replay's
+    // relative path is the working folder's.
+    pf::PrefetchImageFiles(MainFrame::EarlyBootPictures(), folder);
+    if (!options.headless) {
+        // Checked first, so that a broken install opens no window.
+        if (const int code = CheckResourceFolder("tamble", folder)) return code;
+        return RunWindow(options);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // No thread beside the GL driver's start under AddressSanitizer (see PrefetchImageFiles).
+    const int code = CheckResourceFolder("tamble", folder);
+    return RunHeadless(options, [code] { return code; });
+#else
+    // Reading the whole folder takes a good part of the GL driver's start: they run side by side.
+    std::future<int> check =
+        std::async(std::launch::async, [folder] { return CheckResourceFolder("tamble", folder); });
+    return RunHeadless(options, [&check] { return check.get(); });
+#endif
 }

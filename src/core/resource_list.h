@@ -20,16 +20,21 @@ constexpr SheetLoad kImageSheet = {9, "image"};
 constexpr int kTextSheetSlot = 17;
 constexpr const char* kTextSheetKorean = "txt_k";
 constexpr const char* kTextSheetEnglish = "txt_e";
-// The boot screen's resource step, in loading order. Slots 10 and 11 hold the game's score bar
-// and danger pictures.
-constexpr SheetLoad kSheets[] = {
-    {25, "fast"},     {13, "effect"}, {14, "bg_lobby"}, {15, "lobby"},
-    {16, "bg_stage"}, {20, "bg2"},    {10, "ui2"},      {11, "warning"},
+// The boot screen's resource step: the lobby, which the title opens on.
+constexpr SheetLoad kSheets[] = {{14, "bg_lobby"}, {15, "lobby"}};
+// Made when the stage selection first opens.
+constexpr SheetLoad kStageSelectSheet = {16, "bg_stage"};
+// Made when a game first starts, in loading order. Slots 10 and 11 hold the score bar and the
+// danger pictures.
+constexpr SheetLoad kGameSheets[] = {
+    {25, "fast"}, {13, "effect"}, {20, "bg2"}, {10, "ui2"}, {11, "warning"},
 };
 
 // Loose pictures ("<name>.png").
 constexpr const char* kLogoPicture = "logo";
+// Made with the game's sheets, into loose image kGameImage.
 constexpr const char* kGamePicture = "bg_game";
+constexpr int kGameImage = 11;
 constexpr const char* kCameraEyePicture = "born";
 // The help pages: "help<page 1..4>_<k|e>".
 constexpr int kHelpPages = 4;

@@ -81,7 +81,16 @@ public:
     }
     ~Prefetcher() { joinWorkers(); }
 
-    void add(const std::vector<std::string>& paths) {
+    void add(const std::vector<std::string>& paths, const std::string& folder) {
+        {
+            // Asked again for what is still on its way: the running workers go on.
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (std::all_of(paths.begin(), paths.end(), [&](const std::string& path) {
+                    return std::any_of(slots_.begin(), slots_.end(),
+                                       [&](const Slot& s) { return !s.taken && s.key == path; });
+                }))
+                return;
+        }
         joinWorkers();
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -91,7 +100,9 @@ public:
                     continue;
                 Slot slot;
                 slot.key = path;
-                slot.file = FileUtils::get().fullPathForFilename(path);
+                slot.file = folder.empty()         ? FileUtils::get().fullPathForFilename(path)
+                            : folder.back() == '/' ? folder + path
+                                                   : folder + "/" + path;
                 slots_.push_back(std::move(slot));
             }
         }
@@ -138,6 +149,7 @@ private:
             std::vector<uint8_t> bytes;
             const bool ok =
                 ReadWholeFile(file, &bytes) && DecodeImage(bytes.data(), bytes.size(), &image);
+            if (ok) PremultiplyAlpha(&image);
             lock.lock();
             slot.ok = ok;
             slot.image = std::move(image);
@@ -161,21 +173,33 @@ private:
 }  // namespace
 
 bool LoadImageFile(const std::string& path, Image* out) {
-    bool ok = false;
-    if (Prefetcher::get().take(path, out, &ok)) return ok;
     std::vector<uint8_t> bytes;
     if (!FileUtils::get().readFile(path, &bytes)) return false;
     return DecodeImage(bytes.data(), bytes.size(), out);
 }
 
+bool LoadPremultipliedImageFile(const std::string& path, Image* out) {
+    bool ok = false;
+    // A decode ahead that failed is tried again: the file may have come since.
+    if (Prefetcher::get().take(path, out, &ok) && ok) return true;
+    if (!LoadImageFile(path, out)) return false;
+    PremultiplyAlpha(out);
+    return true;
+}
+
 void PrefetchImageFiles(const std::vector<std::string>& paths) {
+    PrefetchImageFiles(paths, std::string());
+}
+
+void PrefetchImageFiles(const std::vector<std::string>& paths, const std::string& folder) {
 #if defined(__EMSCRIPTEN__) || defined(__SANITIZE_ADDRESS__)
     // Under AddressSanitizer, worker threads beside the GL driver's dynamically loaded
     // thread-local storage make LeakSanitizer's exit scan fault on the main thread's DTLS;
     // there the pictures decode on the spot, as they do in a page.
     (void)paths;
+    (void)folder;
 #else
-    Prefetcher::get().add(paths);
+    Prefetcher::get().add(paths, folder);
 #endif
 }
 

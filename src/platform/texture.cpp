@@ -1,6 +1,7 @@
 #include "platform/texture.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/director.h"
 #include "platform/file_utils.h"
@@ -8,15 +9,45 @@
 
 namespace pf {
 
+namespace {
+std::vector<Texture*>& MadeAhead() {
+    static std::vector<Texture*> textures;
+    return textures;
+}
+}  // namespace
+
 Texture* Texture::createWithFile(const std::string& path) {
+    std::vector<Texture*>& ahead = MadeAhead();
+    for (auto it = ahead.begin(); it != ahead.end(); ++it) {
+        if ((*it)->name_ != path) continue;
+        Texture* texture = *it;
+        ahead.erase(it);
+        // The list's hold passes to the pool, as a fresh texture's would.
+        texture->autorelease();
+        return texture;
+    }
     Image image;
-    if (!LoadImageFile(path, &image)) {
+    if (!LoadPremultipliedImageFile(path, &image)) {
         Log("texture: cannot load %s", path.c_str());
         return nullptr;
     }
-    Texture* texture = createWithImage(std::move(image));
+    Texture* texture = createWithPremultipliedImage(image);
     if (texture) texture->name_ = path;
     return texture;
+}
+
+void Texture::makeAhead(const std::string& path) {
+    for (const Texture* texture : MadeAhead())
+        if (texture->name_ == path) return;
+    Texture* texture = createWithFile(path);
+    if (!texture) return;
+    texture->retain();
+    MadeAhead().push_back(texture);
+}
+
+void Texture::dropMadeAhead() {
+    for (Texture*& texture : MadeAhead()) SafeRelease(texture);
+    MadeAhead().clear();
 }
 
 Texture* Texture::createWithImage(const Image& straightAlpha) {
@@ -24,10 +55,14 @@ Texture* Texture::createWithImage(const Image& straightAlpha) {
 }
 
 Texture* Texture::createWithImage(Image&& straightAlpha) {
-    RenderDevice* device = Director::get().device();
-    if (!device || straightAlpha.width <= 0 || straightAlpha.height <= 0) return nullptr;
     Image premultiplied = std::move(straightAlpha);
     PremultiplyAlpha(&premultiplied);
+    return createWithPremultipliedImage(premultiplied);
+}
+
+Texture* Texture::createWithPremultipliedImage(const Image& premultiplied) {
+    RenderDevice* device = Director::get().device();
+    if (!device || premultiplied.width <= 0 || premultiplied.height <= 0) return nullptr;
     TextureId id =
         device->createTexture(premultiplied.width, premultiplied.height, premultiplied.rgba.data());
     if (!id) return nullptr;

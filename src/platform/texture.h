@@ -14,11 +14,17 @@ namespace pf {
 class Texture : public Ref {
 public:
     // Resource-relative or absolute path; nullptr when the file is missing or not a picture.
-    // The result is autoreleased.
+    // The result is autoreleased. A texture made ahead of the path is handed out, once.
     static Texture* createWithFile(const std::string& path);
+    // Makes the texture of `path` now, for the createWithFile that asks for it later.
+    static void makeAhead(const std::string& path);
+    // Lets go of the textures made ahead and never asked for.
+    static void dropMadeAhead();
     static Texture* createWithImage(const Image& straightAlpha);
     // The same, premultiplying the picture where it lies instead of in a copy.
     static Texture* createWithImage(Image&& straightAlpha);
+    // A picture whose colour is multiplied by alpha already, uploaded as it is.
+    static Texture* createWithPremultipliedImage(const Image& premultiplied);
     // Wraps a device texture that someone else filled (a render target's); `owned` decides
     // whether this object destroys it.
     static Texture* createWithDeviceTexture(TextureId id, int width, int height, bool owned);

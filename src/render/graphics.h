@@ -66,6 +66,11 @@ public:
     int LoadSprite(int slot, const char* name);
     int LoadSprite(int slot, const char* pictureName, const char* descriptionName);
     void UnloadSprite(int slot);
+    bool HasSheet(int slot) const;
+    // The game's sheets and background picture, where they are missing: decoded ahead on other
+    // threads when a game is near, made when it starts.
+    void PrefetchGamePictures();
+    void LoadGamePictures();
     pf::Sprite* LoadImage(const char* name);
     void UnloadImage(pf::Sprite* image);
     void LoadImage_DownLoads(int index, const char* fileName);

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/contract.h"
@@ -139,6 +140,28 @@ int Graphics::LoadSheet(int slot, const char* pictureName, const char* descripti
     }
     file.Close();
     return 1;
+}
+
+bool Graphics::HasSheet(int slot) const {
+    return slot >= 0 && slot < SPRITE_SLOT_MAX && slots[slot].batch;
+}
+
+void Graphics::PrefetchGamePictures() {
+    std::vector<std::string> files;
+    for (const resources::SheetLoad& s : resources::kGameSheets)
+        if (!HasSheet(s.slot)) files.push_back(std::string(s.name) + ".png");
+    if (!g_Image[resources::kGameImage])
+        files.push_back(std::string(resources::kGamePicture) + ".png");
+    if (!files.empty()) pf::PrefetchImageFiles(files);
+}
+
+void Graphics::LoadGamePictures() {
+    // Decoding them side by side keeps the first frame of a stage within a frame's time.
+    PrefetchGamePictures();
+    for (const resources::SheetLoad& s : resources::kGameSheets)
+        if (!HasSheet(s.slot)) LoadSprite(s.slot, s.name);
+    if (!g_Image[resources::kGameImage])
+        g_Image[resources::kGameImage] = LoadImage(resources::kGamePicture);
 }
 
 void Graphics::UnloadSprite(int slot) {

@@ -1,6 +1,8 @@
 #include "shell/logo.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "bridge/jni_ctrl.h"
 #include "core/globals.h"
@@ -8,8 +10,11 @@
 #include "net/http_ctrl.h"
 #include "platform/director.h"
 #include "platform/host.h"
+#include "platform/image.h"
+#include "platform/texture.h"
 #include "render/graphics.h"
 #include "screens/popup_answer.h"
+#include "shell/main_frame.h"
 #include "sound/sound.h"
 #include "ui/popup_ctrl.h"
 #include "util/util.h"
@@ -19,7 +24,6 @@ int reset = 0;
 namespace {
 
 constexpr int kLogoImage = 4;
-constexpr int kGameImage = 11;
 
 // Ready answers of the sign-in poll.
 constexpr int kSignedIn = 1;
@@ -30,6 +34,7 @@ constexpr int kSignInFailed = 2;
 CLogo::CLogo() : step(0), startTime(0) {}
 
 void CLogo::Process() {
+    if (step == 0) MakeFirstPictures();
     if (step < STEP_SIGN_IN || step > STEP_LOADED) {
         ++step;
         if (step == STEP_SIGN_IN) {
@@ -42,6 +47,19 @@ void CLogo::Process() {
     if (step == STEP_LOAD) LoadResources();
     if (step >= STEP_LOADED && g_Util->_TimeGetTime() - startTime > MIN_SHOW_MS)
         SetProcess(PROC_TITLE);
+}
+
+void CLogo::MakeFirstPictures() {
+    // The biggest picture, sheet 9, becomes a texture before the others are decoded, so that its
+    // pixels and its texture are never held beside their pixels; they decode on other threads
+    // while the boot screen shows, ready when the load step asks.
+    pf::Texture::makeAhead(std::string(resources::kImageSheet.name) + ".png");
+    // Taken already, the early ones would be decoded anew and kept.
+    const std::vector<std::string> early = MainFrame::EarlyBootPictures();
+    std::vector<std::string> rest;
+    for (const std::string& path : MainFrame::BootPictures(g_Korean))
+        if (std::find(early.begin(), early.end(), path) == early.end()) rest.push_back(path);
+    pf::PrefetchImageFiles(rest);
 }
 
 void CLogo::WaitForSignIn() {
@@ -77,10 +95,13 @@ void CLogo::LoadResources() {
     g_Grp->LoadSprite(resources::kTextSheetSlot,
                       g_Korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
     for (const resources::SheetLoad& s : resources::kSheets) g_Grp->LoadSprite(s.slot, s.name);
-    g_Grp->UnloadImage(g_Image[kGameImage]);
-    g_Image[kGameImage] = g_Grp->LoadImage(resources::kGamePicture);
     for (const resources::SoundLoad& s : resources::kSounds) g_Sound->Load(s.number, s.name);
     step = STEP_LOADED;
+}
+
+void CLogo::Free() {
+    // Only this screen shows the logo.
+    pf::SafeRelease(g_Image[kLogoImage]);
 }
 
 void CLogo::Draw() {

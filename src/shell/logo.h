@@ -1,5 +1,5 @@
-// CLogo: the boot process (state 0). It fades the logo in, loads every sprite sheet, loose
-// picture and sound the screens use, waits for the game-service sign-in on Korean phones, and
+// CLogo: the boot process (state 0). It fades the logo in, loads the sheets the title opens on
+// and every sound, waits for the game-service sign-in on Korean phones, and
 // hands over to the title no sooner than 2000 ms after the resources were loaded.
 #pragma once
 
@@ -24,7 +24,7 @@ public:
     void Draw() override;
     void Process() override;
     void Init() override { step = 0; }
-    void Free() override {}
+    void Free() override;
     void BackKey() override {}
     void TouchIn(int x, int y, int id) override {}
     void TouchOut(int x, int y, int id) override {}
@@ -36,6 +36,7 @@ public:
     int64_t startTime;  // ms, when sheet 9 and then the resources were loaded
 
 private:
+    void MakeFirstPictures();
     void WaitForSignIn();
     void SignInFailed();
     void LoadResources();

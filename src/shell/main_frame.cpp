@@ -13,6 +13,7 @@
 #include "platform/image.h"
 #include "platform/log.h"
 #include "platform/sprite.h"
+#include "platform/texture.h"
 #include "render/graphics.h"
 #include "save/file_manager.h"
 #include "shell/logo.h"
@@ -21,6 +22,8 @@
 #include "title/title.h"
 #include "ui/popup_ctrl.h"
 #include "util/util.h"
+
+static_assert(resources::kGameImage == CGame::IMAGE_BACKGROUND, "the game draws what boot made");
 
 namespace {
 
@@ -65,15 +68,19 @@ void AskBalanceOnResume() {
 }
 }  // namespace
 
-std::vector<std::string> MainFrame::BootPictures(bool korean) {
+std::vector<std::string> MainFrame::EarlyBootPictures() {
     std::vector<std::string> paths;
+    for (const char* name :
+         {resources::kLogoPicture, resources::kLoadingSheet.name, resources::kImageSheet.name})
+        paths.push_back(std::string(name) + ".png");
+    return paths;
+}
+
+std::vector<std::string> MainFrame::BootPictures(bool korean) {
+    std::vector<std::string> paths = EarlyBootPictures();
     auto png = [&](const char* name) { paths.push_back(std::string(name) + ".png"); };
-    png(resources::kLogoPicture);
-    png(resources::kLoadingSheet.name);
-    png(resources::kImageSheet.name);
     png(korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
     for (const resources::SheetLoad& s : resources::kSheets) png(s.name);
-    png(resources::kGamePicture);
     return paths;
 }
 
@@ -94,8 +101,8 @@ void MainFrame::Initialize() {
     g_HttpCtrl = new CHttpCtrl();
     g_Util->SetResumeHook(AskBalanceOnResume);
     g_JniCtrl->GetPhoneInfo2();
-    // Decoded on other threads while the boot screen shows: ready when the load step asks.
-    pf::PrefetchImageFiles(BootPictures(g_Korean));
+    // The rest follow on the boot screen's first frame (CLogo).
+    pf::PrefetchImageFiles(EarlyBootPictures());
     g_FileManager->LoadData();
     g_FileManager->LoadItems();
     g_PopupCtrl = new CPopupCtrl();
@@ -175,6 +182,7 @@ void MainFrame::Frame() {
 void MainFrame::Shutdown() {
     delete g_Proc;
     for (pf::Sprite*& image : g_Image) pf::SafeRelease(image);
+    pf::Texture::dropMadeAhead();
     delete g_PopupCtrl;
     delete g_HttpCtrl;
     delete g_JniCtrl;
@@ -203,6 +211,7 @@ void MainFrame::DrawBars() {
 void MainFrame::SwitchProcess() {
     g_Proc->Free();
     g_ProcState = NextState;
+    if (g_ProcState == PROC_GAME) g_Grp->LoadGamePictures();
     if (IProcess* next = processFactory(g_ProcState)) {
         delete g_Proc;
         g_Proc = next;

@@ -17,6 +17,9 @@ public:
     static MainFrame* create();
     // Every picture the boot screen loads, in the order it loads them.
     static std::vector<std::string> BootPictures(bool korean);
+    // The first of them: the boot screen's own and sheet 9, worth decoding while the GL driver
+    // starts.
+    static std::vector<std::string> EarlyBootPictures();
 
     // Creates every singleton and the boot process, once.
     void Initialize();

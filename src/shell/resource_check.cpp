@@ -269,6 +269,8 @@ std::string FindResourceFault(const std::string& folder) {
         walk.Sheet(resources::kTextSheetKorean);
         walk.Sheet(resources::kTextSheetEnglish);
         for (const resources::SheetLoad& s : resources::kSheets) walk.Sheet(s.name);
+        walk.Sheet(resources::kStageSelectSheet.name);
+        for (const resources::SheetLoad& s : resources::kGameSheets) walk.Sheet(s.name);
         walk.Picture(std::string(resources::kGamePicture) + ".png");
         for (bool korean : {true, false}) {
             for (int page = 0; page < resources::kHelpPages; ++page) {

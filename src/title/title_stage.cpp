@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/globals.h"
+#include "core/resource_list.h"
 #include "render/graphics.h"
 #include "title/title.h"
 #include "title/title_zones.h"
@@ -40,6 +41,11 @@ int ReachedSlot() {
 
 void CTitle::CreateSelectStage() {
     stageSelectOpen = true;
+    static_assert(resources::kStageSelectSheet.slot == SHEET_BG_STAGE, "drawn where it is made");
+    if (!g_Grp->HasSheet(SHEET_BG_STAGE))
+        g_Grp->LoadSprite(SHEET_BG_STAGE, resources::kStageSelectSheet.name);
+    // A stage is a tap away.
+    g_Grp->PrefetchGamePictures();
     CUICtrl& ui = *uiCtrl;
     ui.Create(UI_SLING, ID_SELECT_SLING, Z::GRID_X, Z::GRID_Y, Z::GRID_W, Z::GRID_H);
     ui.SetSlingDir(ID_SELECT_SLING, 1);

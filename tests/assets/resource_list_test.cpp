@@ -28,6 +28,8 @@ bool PictureMade(const std::string& name) {
 TEST(ResourceList, EverySheetTheGameLoadsIsMadeForItsSlot) {
     std::vector<resources::SheetLoad> loads(std::begin(resources::kSheets),
                                             std::end(resources::kSheets));
+    loads.insert(loads.end(), std::begin(resources::kGameSheets), std::end(resources::kGameSheets));
+    loads.push_back(resources::kStageSelectSheet);
     loads.push_back(resources::kLoadingSheet);
     loads.push_back(resources::kImageSheet);
     loads.push_back({resources::kTextSheetSlot, resources::kTextSheetKorean});

@@ -119,6 +119,15 @@ TEST_F(HeadlessRun, BadArgumentsAndScriptsFailWithAMessage) {
         << "an unwritable dump fails the run";
 }
 
+TEST_F(HeadlessRun, ATouchScriptAndAShotNamedFromTheWorkingFolderAreFound) {
+    std::ofstream(dir + "tap.txt") << "1 down 320 630\n2 up 320 630\n";
+    const std::string command = "cd " + dir + " && " + kGame +
+                                " --headless --lang en --frames 3 --input tap.txt --shot 2:here.png"
+                                " 2>/dev/null";
+    EXPECT_EQ(system(command.c_str()), 0);
+    EXPECT_FALSE(ReadAll(dir + "here.png").empty());
+}
+
 Json::Value ParseJsonFile(const std::string& path) {
     Json::CharReaderBuilder builder;
     std::string errors;

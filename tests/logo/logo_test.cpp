@@ -8,7 +8,9 @@
 
 #include "core/resource_list.h"
 #include "platform/director.h"
+#include "support/stage_maps.h"
 #include "title/screens_env.h"
+#include "title/title.h"
 
 namespace {
 
@@ -108,13 +110,15 @@ TEST_F(LogoTest, EveryResourceOfTheTableIsLoadedInOrderForItsLanguage) {
         Start(c.lang);
         audio.clear();
         RunUntilLoaded();
-        for (int slot : {6, 9, 10, 11, 13, 14, 15, 16, 17, 20, 25})
+        for (int slot : {6, 9, 14, 15, 17})
             EXPECT_GT(g_Grp->slots[slot].frameCount, 0) << "slot " << slot;
+        // The stage selection's and the game's pictures wait for their screens.
+        for (int slot : {10, 11, 13, 16, 20, 25})
+            EXPECT_EQ(g_Grp->slots[slot].frameCount, 0) << "slot " << slot;
+        EXPECT_EQ(g_Image[11], nullptr);
         const auto* text = device.texture(g_Grp->slots[17].batch->texture()->id());
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->rgba[0], c.textRed);
-        ASSERT_NE(g_Image[11], nullptr);
-        EXPECT_EQ(ImageColor(11).b, 30);  // bg_game
         ASSERT_NE(g_Image[4], nullptr);
 
         std::vector<std::string> order;
@@ -134,6 +138,44 @@ TEST_F(LogoTest, EveryResourceOfTheTableIsLoadedInOrderForItsLanguage) {
         }
         EXPECT_STREQ(g_Sound->names[0], "");  // the title loads the music
     }
+}
+
+TEST_F(LogoTest, EachLaterScreenMakesThePicturesTheBootLeftOutWhenItFirstShows) {
+    StageMap map;
+    map.startBalls = 3;
+    map.targetScore = 100;
+    map.resize(3);
+    map.at(0, 5) = {1, 0, 1};
+    std::string error;
+    ASSERT_TRUE(testenv::WriteStageMapInto(folder, 1, map, &error)) << error;
+    ProvideSignIn(1);
+    Start("en");
+    RunUntilTitle();
+    RunFrame();
+    ASSERT_EQ(g_ProcState, PROC_TITLE);
+    EXPECT_EQ(g_Image[4], nullptr) << "the logo outlived the boot screen";
+    EXPECT_EQ(g_Grp->slots[16].frameCount, 0);
+
+    g_Proc->SendMess(MESS_CONTROL, CTitle::ID_PLAY, 2, 0);
+    EXPECT_GT(g_Grp->slots[16].frameCount, 0)
+        << "the stage selection opened without its background";
+    for (int slot : {10, 11, 13, 20, 25}) EXPECT_EQ(g_Grp->slots[slot].frameCount, 0) << slot;
+
+    g_SelectStage = 1;
+    SetProcess(PROC_GAME);
+    RunFrame();
+    ASSERT_EQ(g_ProcState, PROC_GAME);
+    for (int slot : {10, 11, 13, 20, 25}) EXPECT_GT(g_Grp->slots[slot].frameCount, 0) << slot;
+    EXPECT_EQ(ImageColor(11).b, 30);  // bg_game
+
+    // A second start keeps what the first one made.
+    const pf::TextureId effect = g_Grp->slots[13].batch->texture()->id();
+    const pf::Sprite* background = g_Image[11];
+    SetProcess(PROC_GAME);
+    RunFrame();
+    ASSERT_EQ(g_ProcState, PROC_GAME);
+    EXPECT_EQ(g_Grp->slots[13].batch->texture()->id(), effect);
+    EXPECT_EQ(g_Image[11], background);
 }
 
 TEST_F(LogoTest, TheLogoFadesInOverBlackAndIsOpaqueFromStep26) {

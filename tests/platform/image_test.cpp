@@ -64,26 +64,40 @@ TEST(Image, PrefetchedFilesLoadAsFilesLoadedOnTheSpot) {
     std::vector<pf::Image> direct(names.size());
     std::vector<bool> directOk;
     for (size_t i = 0; i < names.size(); ++i)
-        directOk.push_back(pf::LoadImageFile(names[i], &direct[i]));
+        directOk.push_back(pf::LoadPremultipliedImageFile(names[i], &direct[i]));
     EXPECT_FALSE(directOk.back());
 
     // Twice in one prefetch, and taken out of order.
     std::vector<std::string> twice = names;
     twice.push_back(names[0]);
     pf::PrefetchImageFiles(twice);
+    // Asked again while still on their way: each is still decoded, and taken, once.
+    pf::PrefetchImageFiles({names[1], names[0]});
     for (size_t k = 0; k < names.size(); ++k) {
         const size_t i = names.size() - 1 - k;
         pf::Image image;
-        EXPECT_EQ(pf::LoadImageFile(names[i], &image), directOk[i]) << names[i];
+        EXPECT_EQ(pf::LoadPremultipliedImageFile(names[i], &image), directOk[i]) << names[i];
         EXPECT_EQ(image.width, direct[i].width) << names[i];
         EXPECT_TRUE(image.rgba == direct[i].rgba) << names[i];
     }
+    // A file missing when it was decoded ahead is read when it is there.
+    pf::PrefetchImageFiles({"late.png"});
+    // The next prefetch waits for that decode to end; its own file is then taken.
+    pf::PrefetchImageFiles({names[0]});
+    pf::Image late;
+    ASSERT_TRUE(pf::LoadPremultipliedImageFile(names[0], &late));
+    ASSERT_TRUE(pf::SavePng(dir + "late.png", direct[2]));
+    ASSERT_TRUE(pf::LoadPremultipliedImageFile("late.png", &late));
+    EXPECT_EQ(late.width, direct[2].width);
+    std::remove((dir + "late.png").c_str());
     // Taken once: a file changed since is read anew.
     pf::Image changed{3, 3, std::vector<uint8_t>(36, 200)};
-    ASSERT_TRUE(pf::SavePng(dir + names[0], changed));
-    pf::Image image;
-    ASSERT_TRUE(pf::LoadImageFile(names[0], &image));
-    EXPECT_EQ(image.width, 3);
+    for (int i : {0, 1}) {
+        ASSERT_TRUE(pf::SavePng(dir + names[i], changed));
+        pf::Image image;
+        ASSERT_TRUE(pf::LoadPremultipliedImageFile(names[i], &image));
+        EXPECT_EQ(image.width, 3) << names[i];
+    }
     for (const std::string& name : names) std::remove((dir + name).c_str());
     pf::FileUtils::get().setResourceRoot("");
 }
