@@ -210,8 +210,7 @@ GlDevice::GlDevice() {
     GLint range[2] = {0, 0};
     GLint precision = 0;
     glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
-    if (precision >= 23) copyProgram_ = buildProgram(kCopyVertex, kCopyFragment, "copy");
-    layerSupported_ = copyProgram_ != 0;
+    layerSupported_ = precision >= 23;
     PF_GL_CHECK("device setup");
 }
 
@@ -241,6 +240,13 @@ ProgramId GlDevice::buildProgram(const char* vertex, const char* fragment, const
         return 0;
     }
     return id;
+}
+
+bool GlDevice::readyCopyProgram() {
+    // Built on first need: a screen in a texture takes the layer back by a copy, never by a
+    // program, and each linked program keeps the driver's compiled code resident.
+    if (!copyProgram_) copyProgram_ = buildProgram(kCopyVertex, kCopyFragment, "copy");
+    return copyProgram_ != 0;
 }
 
 void GlDevice::setScreenFramebuffer(uint32_t framebuffer, int width, int height, uint32_t texture) {

@@ -186,6 +186,7 @@ private:
     void forgetTexture(TextureId texture);
 
     ProgramId buildProgram(const char* vertex, const char* fragment, const char* name);
+    bool readyCopyProgram();
     ProgramState* findProgram(ProgramId id);
     void bindSurface(const Surface& surface);
     void setProjection(const Surface& surface);

@@ -181,6 +181,12 @@ void GlDevice::captureLayer() {
         layer_.valid = false;
         return;
     }
+    if (!screenTexture_ && !readyCopyProgram()) {
+        layerSupported_ = false;
+        recording_ = comparing_ = false;
+        layer_.valid = false;
+        return;
+    }
     // A copy cannot add components the screen lacks: a window without alpha gets RGB.
     GLint alphaBits = 0;
     glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
