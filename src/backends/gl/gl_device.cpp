@@ -585,15 +585,20 @@ void GlDevice::drawQuad(const Vertex corners[4], TextureId texture, ProgramId pr
     enqueueQuad(corners, texture, program, blend);
 }
 
+GlDevice::QuadBox GlDevice::BoxOf(const Vertex corners[4]) {
+    QuadBox box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (int i = 1; i < 4; ++i) {
+        box.x0 = std::min(box.x0, corners[i].x);
+        box.x1 = std::max(box.x1, corners[i].x);
+        box.y0 = std::min(box.y0, corners[i].y);
+        box.y1 = std::max(box.y1, corners[i].y);
+    }
+    return box;
+}
+
 void GlDevice::enqueueQuad(const Vertex corners[4], TextureId texture, ProgramId program,
                            BlendFunc blend) {
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (int i = 1; i < 4; ++i) {
-        x0 = std::min(x0, corners[i].x);
-        x1 = std::max(x1, corners[i].x);
-        y0 = std::min(y0, corners[i].y);
-        y1 = std::max(y1, corners[i].y);
-    }
+    const auto [x0, y0, x1, y1] = BoxOf(corners);
     // Newest first: the first batch of this state that no later batch's quads stand between.
     // Boxes that merely touch count as meeting, so that no pixel on a shared edge is in doubt.
     Batch* into = nullptr;

@@ -165,6 +165,11 @@ private:
         std::vector<LayerQuad> quads;
         bool uses(TextureId texture) const;
     };
+    // The box a quad's corners span, in the view's pixels.
+    struct QuadBox {
+        float x0, y0, x1, y1;
+    };
+    static QuadBox BoxOf(const Vertex corners[4]);
     // The batching behind drawQuad.
     void enqueueQuad(const Vertex corners[4], TextureId texture, ProgramId program,
                      BlendFunc blend);

@@ -99,13 +99,7 @@ bool GlDevice::openingTakes(const Vertex corners[4], TextureId texture, ProgramI
     const size_t index = opening_.quads.size();
     if (index == 0) {
         // Only a quad over most of the view costs more to draw than the whole screen to copy.
-        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-        for (int i = 1; i < 4; ++i) {
-            x0 = std::min(x0, corners[i].x);
-            x1 = std::max(x1, corners[i].x);
-            y0 = std::min(y0, corners[i].y);
-            y1 = std::max(y1, corners[i].y);
-        }
+        const auto [x0, y0, x1, y1] = BoxOf(corners);
         const float w = std::min(x1, frame_.viewW) - std::max(x0, 0.0f);
         const float h = std::min(y1, frame_.viewH) - std::max(y0, 0.0f);
         if (!(w > 0 && h > 0 && w * h * 2 >= frame_.viewW * frame_.viewH)) {
