@@ -471,12 +471,8 @@ inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
 void CGame::MakeBoxes() {
     // Between passes a volley moves balls, not cells: one comparison of the whole board, far
     // cheaper than looking at each cell, settles nearly every pass.
-    // A restored turn drops every box, the border's first among them (no pass makes that
-    // one): then all are made again, whatever the board.
-    CellBox& dropped = passBoxes[0];
-    if (!boxLeft && dropped.stale == 0 && memcmp(board, boxedBoard, sizeof board) == 0) return;
+    if (!boxLeft && memcmp(board, boxedBoard, sizeof board) == 0) return;
     boxLeft = false;
-    dropped.stale = 0;
     for (int r = 0; r < ROWS; ++r) {
         for (int c = 0; c < COLS; ++c) {
             const Cell& cell = board[r][c];

@@ -253,9 +253,10 @@ bool CGame::RestoreTurn(const std::vector<uint8_t>& bytes, std::string* why) {
     } else {
         memset(undoBoard, 0, sizeof undoBoard);
     }
-    // Made again from the board at the next pass.
+    // Made again from the board at the next pass, even one equal to the board last boxed.
     memset(passBoxes, 0, sizeof passBoxes);
     for (CellBox& box : passBoxes) box.stale = 1;
+    memset(boxedBoard, 0xff, sizeof boxedBoard);
     ClearEffects();
     return true;
 }
