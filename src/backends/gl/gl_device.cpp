@@ -250,8 +250,7 @@ bool GlDevice::readyCopyProgram() {
 }
 
 void GlDevice::setScreenFramebuffer(uint32_t framebuffer, int width, int height, uint32_t texture) {
-    if (targets_.current() == 0) endOpening();
-    flushBatches();
+    flushScreen();
     forgetLayer();
     screenTexture_ = texture;
     screenFramebuffer_ = framebuffer;
@@ -515,8 +514,7 @@ float GlDevice::pixelsPerPoint() const {
 
 void GlDevice::beginFrame(int framebufferWidth, int framebufferHeight, float viewWidth,
                           float viewHeight) {
-    if (targets_.current() == 0) endOpening();
-    flushBatches();
+    flushScreen();
     if (targets_.current())
         Log("gl: frame began inside target %u; the target is ended", targets_.current());
     frame_.framebuffer = screenFramebuffer_;
@@ -648,8 +646,7 @@ void GlDevice::drawPrimitive(Primitive kind, const Vertex* vertices, int count, 
         drawQuad(corners, 0, colorProgram_, blend);
         return;
     }
-    if (targets_.current() == 0) endOpening();
-    flushBatches();
+    flushScreen();
     ProgramState* p = findProgram(colorProgram_);
     if (!p || !vertices || count <= 0) return;
     useProgram(*p);
@@ -688,6 +685,11 @@ void GlDevice::flush() {
     flushBatches();
 }
 
+void GlDevice::flushScreen() {
+    if (targets_.current() == 0) endOpening();
+    flushBatches();
+}
+
 void GlDevice::flushBatches() {
     if (openBatches_ == 0) return;
     for (int i = 0; i < openBatches_; ++i) drawBatch(batches_[i]);
@@ -696,8 +698,7 @@ void GlDevice::flushBatches() {
 }
 
 void GlDevice::endFrame() {
-    if (targets_.current() == 0) endOpening();
-    flushBatches();
+    flushScreen();
     // Hands the frame to the driver as a swap would: a context that is never swapped (headless)
     // otherwise queues every frame's commands and their vertex data until the end.
     glFlush();
@@ -803,8 +804,7 @@ void GlDevice::beginTarget(TargetId target, Color4F clearColor) {
         Log("gl: no target %u to begin", target);
         return;
     }
-    stopMatching();  // the screen's, drawn while the screen is bound
-    flushBatches();
+    flush();  // the screen's held quads too, drawn while the screen is bound
     if (targets_.current()) Log("gl: target %u began inside target %u", target, targets_.current());
     const TargetTable::Entry& t = *found;
     current_.framebuffer = t.framebuffer;
@@ -831,8 +831,7 @@ void GlDevice::endTarget() {
 }
 
 bool GlDevice::readPixels(TargetId target, std::vector<uint8_t>* rgba, int* width, int* height) {
-    stopMatching();
-    flushBatches();
+    flush();
     GLuint framebuffer = 0;
     int w = 0, h = 0;
     bool flip = false;

@@ -174,6 +174,8 @@ private:
     void enqueueQuad(const Vertex corners[4], TextureId texture, ProgramId program,
                      BlendFunc blend);
     void flushBatches();
+    // Ends the screen's opening while the screen is drawn on, then draws the batches.
+    void flushScreen();
     void startOpening(Color4F clear);
     // True when the opening takes the quad: held back, or copied with the layer.
     bool openingTakes(const Vertex corners[4], TextureId texture, ProgramId program,

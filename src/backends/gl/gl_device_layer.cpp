@@ -166,19 +166,16 @@ void GlDevice::captureLayer() {
     if (layer_.valid && layer_.frame == opening_.frame && layer_.quads == quads) return;
     const int w = opening_.frame.width, h = opening_.frame.height;
     flushBatches();
+    const auto giveUp = [this] {
+        layerSupported_ = false;
+        recording_ = comparing_ = false;
+        layer_.valid = false;
+    };
+    // A multisampled screen cannot be copied from.
     GLint samples = 0;
     glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
-    if (samples != 0) {
-        // A multisampled screen cannot be copied from.
-        layerSupported_ = false;
-        recording_ = comparing_ = false;
-        layer_.valid = false;
-        return;
-    }
-    if (!screenTexture_ && !readyCopyProgram()) {
-        layerSupported_ = false;
-        recording_ = comparing_ = false;
-        layer_.valid = false;
+    if (samples != 0 || (!screenTexture_ && !readyCopyProgram())) {
+        giveUp();
         return;
     }
     // A copy cannot add components the screen lacks: a window without alpha gets RGB.
@@ -206,9 +203,7 @@ void GlDevice::captureLayer() {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w, h);
     if (glGetError() != GL_NO_ERROR) {
         Log("gl: the screen cannot be copied; every frame is drawn in full");
-        layerSupported_ = false;
-        recording_ = comparing_ = false;
-        layer_.valid = false;
+        giveUp();
         return;
     }
     if (screenTexture_ && !layerFramebuffer_) {
