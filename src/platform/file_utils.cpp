@@ -38,6 +38,11 @@ FileUtils& FileUtils::get() {
 
 FileUtils::FileUtils() : resourceRoot_("./"), writablePath_("./") {}
 
+std::string PathIn(const std::string& folder, const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    return WithSeparator(folder) + name;
+}
+
 void FileUtils::setResourceRoot(const std::string& dir) {
     resourceRoot_ = WithSeparator(dir);
 }

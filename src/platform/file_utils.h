@@ -7,6 +7,9 @@
 
 namespace pf {
 
+// `name` in `folder`: an absolute name as it is, else after the folder and one separator.
+std::string PathIn(const std::string& folder, const std::string& name);
+
 class FileUtils {
 public:
     static FileUtils& get();

@@ -100,9 +100,8 @@ public:
                     continue;
                 Slot slot;
                 slot.key = path;
-                slot.file = folder.empty()         ? FileUtils::get().fullPathForFilename(path)
-                            : folder.back() == '/' ? folder + path
-                                                   : folder + "/" + path;
+                slot.file = folder.empty() ? FileUtils::get().fullPathForFilename(path)
+                                           : PathIn(folder, path);
                 slots_.push_back(std::move(slot));
             }
         }
