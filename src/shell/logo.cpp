@@ -54,12 +54,8 @@ void CLogo::MakeFirstPictures() {
     // pixels and its texture are never held beside their pixels; they decode on other threads
     // while the boot screen shows, ready when the load step asks.
     pf::Texture::makeAhead(std::string(resources::kImageSheet.name) + ".png");
-    // Taken already, the early ones would be decoded anew and kept.
-    const std::vector<std::string> early = MainFrame::EarlyBootPictures();
-    std::vector<std::string> rest;
-    for (const std::string& path : MainFrame::BootPictures(g_Korean))
-        if (std::find(early.begin(), early.end(), path) == early.end()) rest.push_back(path);
-    pf::PrefetchImageFiles(rest);
+    // Not the early ones: taken already, they would be decoded anew and kept.
+    pf::PrefetchImageFiles(MainFrame::LateBootPictures(g_Korean));
 }
 
 void CLogo::WaitForSignIn() {

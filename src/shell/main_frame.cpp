@@ -76,11 +76,18 @@ std::vector<std::string> MainFrame::EarlyBootPictures() {
     return paths;
 }
 
-std::vector<std::string> MainFrame::BootPictures(bool korean) {
-    std::vector<std::string> paths = EarlyBootPictures();
+std::vector<std::string> MainFrame::LateBootPictures(bool korean) {
+    std::vector<std::string> paths;
     auto png = [&](const char* name) { paths.push_back(std::string(name) + ".png"); };
     png(korean ? resources::kTextSheetKorean : resources::kTextSheetEnglish);
     for (const resources::SheetLoad& s : resources::kSheets) png(s.name);
+    return paths;
+}
+
+std::vector<std::string> MainFrame::BootPictures(bool korean) {
+    std::vector<std::string> paths = EarlyBootPictures();
+    const std::vector<std::string> late = LateBootPictures(korean);
+    paths.insert(paths.end(), late.begin(), late.end());
     return paths;
 }
 

@@ -20,6 +20,8 @@ public:
     // The first of them: the boot screen's own and sheet 9, worth decoding while the GL driver
     // starts.
     static std::vector<std::string> EarlyBootPictures();
+    // The rest, which decode while the boot screen shows.
+    static std::vector<std::string> LateBootPictures(bool korean);
 
     // Creates every singleton and the boot process, once.
     void Initialize();
