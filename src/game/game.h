@@ -401,16 +401,17 @@ public:
     struct CellBox {
         alignas(16) float lim[4];  // x1, y1, -x2, -y2: (x, y) is inside when no part of (x, y,
                                    // -x, -y) is below lim
-        // The pass's first look at every ball (SlotActs), which only rules out a cell that
-        // certainly does nothing to it. A slope block's motion tests and how far the ball's
-        // centre and the point three steps back lie beyond its slope line, four at a time:
-        // (fy, fx, fx, fy) * heading <= 0, and (prevY, prevX, x, backX) * scaleX + (0, 0, y,
-        // backY) * scaleY <= bound.
+        // A slope block's tests for the passes a ball is foreseen quiet: (dy, dx, dx, dy) *
+        // heading > 0 for motion towards the flat side across, the flat side beside and (either
+        // of the last two) the slope's face; (y, x) * flatBound's first two for a ball that is
+        // still outside those flat sides; x * slopeX + y * slopeY <= slopeBound for a centre
+        // clear of the slope line.
         float heading[4];  // acrossDir, besideDir, -awayX, -awayY
-        float scaleX[4], scaleY[4], bound[4];
-        int32_t tag;   // CellId while the cell takes part, else 0 (also once it empties)
-        int16_t look;  // LOOK_*
-        int8_t part;   // PART_*
+        float flatBound[4];
+        float slopeX, slopeY, slopeBound;
+        int32_t tag;    // CellId while the cell takes part, else 0 (also once it empties)
+        int16_t flags;  // BOX_*
+        int8_t part;    // PART_*
         int8_t row, col;
         int8_t stale;  // emptied during a pass: made again at the next
         // What it was made of.
@@ -421,15 +422,9 @@ public:
         int16_t around;
     };
     enum { PART_NONE = 0, PART_SQUARE = 1, PART_TRIANGLE = 2, PART_ITEM = 3 };
-    // What the first look does with a cell the ball is inside: a slope's side beside needs the
-    // ball not moving left; the slope's tests; a square or an item acts; a shield acts before
-    // the ball's floor bounce.
-    enum {
-        LOOK_RIGHTWARD = 1 << 8,
-        LOOK_SLOPE = 1 << 10,
-        LOOK_ACTS = 1 << 11,
-        LOOK_SHIELD = 1 << 12
-    };
+    // A slope's side beside that needs the ball not moving left; a shield, which does nothing
+    // after the ball's floor bounce.
+    enum { BOX_RIGHTWARD = 1 << 0, BOX_SHIELD = 1 << 1 };
     // The cells row by row inside a border two cells wide (tag 0), which spares the pass its
     // clamps at the board's edges: cell (r, c) at BOX_STRIDE * (r + 2) + c + 2.
     static constexpr int BOX_STRIDE = COLS + 4;
@@ -508,30 +503,22 @@ private:
     // Collisions.
     // Each ball's column and row at its last pass (-1 .. 11, -1 .. 14): where to look first.
     int8_t ballCells[BALL_MAX][2] = {};
+    // Passes each ball will certainly fly through untouched while it flies on as it does (no
+    // strike, bounce or new cell): the pass leaves it out of them.
+    uint8_t quietPasses[BALL_MAX] = {};
 
 public:
-    // The pass's first look at every ball, which spares the balls that certainly strike and
-    // touch nothing the whole pass. Off, every flying ball goes through it: the same results,
-    // slower; the tests compare the two.
-    bool passLook = true;
-    // The first look: what its tests need of a ball, and one cell a ball tries.
-    struct BallLook {
-        alignas(16) float centre[4];  // x, y, -x, -y
-        float motion[4];              // fy, fx, fx, fy
-        float fromX[4], fromY[4];     // prevY, prevX, x, backX; 0, 0, y, backY
-        int32_t lastCell, acting, rightward;
-    };
-    struct LookTry {
-        int16_t box, ball;
-    };
+    // Off, every flying ball goes through every pass: the same results, slower; the tests
+    // compare the two.
+    bool skipQuiet = true;
+    // Whatever moves a flying ball or turns it, other than its own flight and the pass, calls
+    // this, so that the next pass tries it again.
+    void BallMoved(int i) { quietPasses[i] = 0; }
 
 private:
     void CollideBall(Ball& b);
-    // The pass with its first look; the balls that struck, in order, into `struck`, and their
-    // number.
-    int LookAndPass(uint16_t* struck);
-    void WalkOf(int i);
-    static bool SlotActs(const BallLook& ball, const CellBox& box);
+    // For how many of the next passes the ball certainly meets nothing, were it to fly on.
+    int QuietPasses(const Ball& b) const;
     void MakeBoxes();
     // The pass changed a cell in a way its boxes already reflect.
     void KeepBoxed(const Cell& cell);

@@ -12,9 +12,9 @@
 // box per cell made only when the cell changes), with the same float operations in the same
 // order wherever a result depends on them.
 //
-// Most balls strike and touch nothing in a pass, so a first look at all of them, in loops of
-// short chains without branches that random balls decide, finds the few that may; only those
-// go through the pass itself, still one after the other in ball order.
+// Most balls strike and touch nothing for many passes in a row: after a pass, each ball it
+// tried is told for how many of the next it certainly meets nothing while it flies on as it
+// does, and those passes leave it out.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -194,68 +194,39 @@ constexpr int BoxIndex(int r, int c) {
     return CGame::BOX_STRIDE * (r + 2) + c + 2;
 }
 
-constexpr int kActs = 1 << 15;       // a listed ball that may strike or touch
-constexpr float kLineSlack = 0.25f;  // pixels, times at most sqrt(2) in h
-// A volley of fewer balls than this goes through the pass without the first look: its loops
-// pay only when many balls pass by slopes and boxes (a probe of the bot flies 12).
-constexpr int kLookBalls = 64;
+// Pixels (times at most sqrt(2) in h below) the centre keeps off a slope line while the slope
+// is taken as clear: far above the rounding of the pass's crossing tests and of the positions
+// summed up over the quiet passes.
+constexpr float kSlopeClear = 0.35f;
 
-// The first look's data of a box: what the narrow tests of its part read of the cell.
-void MakeLook(CGame::CellBox& box, const CGame::Cell& cell, int part) {
+// What the quiet passes read of a box besides its limits, as the pass computes it to the bit;
+// a slope's away tests negated, so that its four motion tests compare the same way (a
+// product's sign flips exactly).
+void MakeQuietTests(CGame::CellBox& box, const CGame::Cell& cell, int part) {
     const bool shield = part == CGame::PART_ITEM && cell.kind == CGame::KIND_SHIELD;
-    box.look = static_cast<int16_t>(
-        (part == CGame::PART_SQUARE || (part == CGame::PART_ITEM && !shield) ? CGame::LOOK_ACTS
-                                                                             : 0) |
-        (shield ? CGame::LOOK_SHIELD : 0) | (part == CGame::PART_TRIANGLE ? CGame::LOOK_SLOPE : 0));
-    for (int i = 0; i < 4; ++i) box.heading[i] = box.scaleX[i] = box.scaleY[i] = box.bound[i] = 0;
+    box.flags = static_cast<int16_t>(shield ? CGame::BOX_SHIELD : 0);
+    for (int i = 0; i < 4; ++i) box.heading[i] = box.flatBound[i] = 0;
+    box.slopeX = box.slopeY = box.slopeBound = 0;
     if (part != CGame::PART_TRIANGLE) return;
     const Triangle& t = kTriangles[cell.kind - CGame::KIND_TRIANGLE_BL];
-    if (t.leftNeedsRightward) box.look |= CGame::LOOK_RIGHTWARD;
+    if (t.leftNeedsRightward) box.flags |= CGame::BOX_RIGHTWARD;
     const float x1 = static_cast<float>(cell.x), y1 = static_cast<float>(cell.y);
-    // As the narrow tests compute them, to the bit; the away tests negated, so that all four
-    // compare the same way (a product's sign flips exactly).
-    box.heading[0] = box.scaleX[0] = t.acrossDir;
-    box.heading[1] = box.scaleX[1] = t.besideDir;
+    box.heading[0] = t.acrossDir;
+    box.heading[1] = t.besideDir;
     box.heading[2] = -t.awayX;
     box.heading[3] = -t.awayY;
-    box.bound[0] = (y1 + t.acrossEdge) * t.acrossDir;
-    box.bound[1] = (x1 + t.besideEdge) * t.besideDir;
+    box.flatBound[0] = (y1 + t.acrossEdge) * t.acrossDir;
+    box.flatBound[1] = (x1 + t.besideEdge) * t.besideDir;
     // h(P) = sign ((y - s0y) - rise (x - s0x)), positive on the block's side of the slope line
-    // y = s0y + rise (x - s0x): below it when the block's bottom is flat.
+    // y = s0y + rise (x - s0x): below it when the block's bottom is flat. Clear while h <=
+    // -kSlopeClear.
     const float sign = t.bottomFlat ? 1.0f : -1.0f;
     const float s0x = x1 + t.s0x, s0y = y1 + t.s0y;
-    box.scaleX[2] = box.scaleX[3] = -sign * t.rise;
-    box.scaleY[2] = box.scaleY[3] = sign;
-    box.bound[2] = box.bound[3] = -kLineSlack - sign * (t.rise * s0x - s0y);
+    box.slopeX = -sign * t.rise;
+    box.slopeY = sign;
+    box.slopeBound = -kSlopeClear - sign * (t.rise * s0x - s0y);
 }
 
-// Whether a slope block can do anything to a ball inside its box, by the bits of its motion
-// tests (fy * acrossDir <= 0, fx * besideDir <= 0, fx * awayX >= 0, fy * awayY >= 0), of the
-// bounds (came from outside the flat side across, beside; the centre and the point three
-// steps back clear of the slope line), LOOK_RIGHTWARD and whether the ball goes right. A NaN
-// product reads as a side to try.
-struct SlopeTable {
-    bool acts[1024];
-    constexpr SlopeTable() : acts() {
-        for (int i = 0; i < 1024; ++i) {
-            const bool across = !(i & 1) && (i >> 4 & 1);
-            const bool beside = !(i >> 1 & 1) && (i >> 5 & 1) && (!(i >> 8 & 1) || (i >> 9 & 1));
-            const bool away = (i >> 2 & 1) && (i >> 3 & 1);
-            const bool clear = (i >> 6 & 1) && (i >> 7 & 1);
-            acts[i] = across || beside || (!away && !clear);
-        }
-    }
-};
-constexpr SlopeTable kSlopeActs;
-
-}  // namespace
-
-namespace {
-// The first look's working space: a pass's, taken up again by the next.
-thread_local CGame::BallLook ballLooks[CGame::BALL_MAX];
-thread_local CGame::LookTry lookTries[4 * CGame::BALL_MAX];
-thread_local uint8_t lookAt[CGame::BALL_MAX];
-thread_local int32_t lookWalk[CGame::BALL_MAX];  // own box * 64 + walk, -1 for none
 }  // namespace
 
 void CGame::CollisionCheck() {
@@ -265,143 +236,39 @@ void CGame::CollisionCheck() {
     if (!boardUntouched) MakeBoxes();
     // The turns come after every ball's pass; only balls that struck a block can have one.
     uint16_t struck[BALL_MAX];
-    int count = 0;
-    if (!passLook || volleyCount < kLookBalls) {
-        for (int i = 0; i < volleyCount; ++i) {
-            Ball& b = balls[i];
-            b.sideBits = 0;
-            b.side = -1;
-            if (b.state == BALL_FLYING) CollideBall(b);
-            struck[count] = static_cast<uint16_t>(i);
-            count += b.hitFlag == 1;
-        }
-    } else {
-        count = LookAndPass(struck);
-    }
-    for (int k = 0; k < count; ++k) TurnBall(balls[struck[k]]);
-}
-
-int CGame::LookAndPass(uint16_t* struck) {
-    // The first look: every ball on its own, which can strike or touch anything at all. Cells
-    // only leave a pass and the look counts no side as covered, so a ball found quiet stays
-    // quiet whatever the balls before it do. Its loops: each ball's cell and walk, the cells
-    // the balls try, each of those cells' tests. Then the pass itself in ball order for the
-    // balls that are left.
+    // The balls whose passes ahead are worked out after this one: those it tried and those
+    // whose quiet passes run out with it.
+    uint16_t foresee[BALL_MAX];
+    int count = 0, foreseen = 0;
+    const bool skip = skipQuiet;
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
         b.side = -1;
-        lookAt[i] = 0;
-        lookWalk[i] = -1;
-        WalkOf(i);
-    }
-    int tries = 0;
-    for (int i = 0; i < volleyCount; ++i) {
-        const int at = lookWalk[i];
-        if (at < 0) continue;
-        const Walk& walk = kWalks.walk[at & 63];
-        for (int k = 0; k < 4; ++k) {
-            lookTries[tries + k].box = static_cast<int16_t>((at >> 6) + walk.offset[k]);
-            lookTries[tries + k].ball = static_cast<int16_t>(i);
+        if (skip) {
+            const int ahead = quietPasses[i];
+            if (ahead != 0) {
+                quietPasses[i] = static_cast<uint8_t>(ahead - 1);
+                foresee[foreseen] = static_cast<uint16_t>(i);
+                foreseen += ahead == 1;
+                continue;
+            }
+            foresee[foreseen++] = static_cast<uint16_t>(i);
+        } else {
+            quietPasses[i] = 0;  // a pass that tries every ball leaves no count behind
         }
-        tries += walk.cells;
+        if (b.state == BALL_FLYING) CollideBall(b);
+        struck[count] = static_cast<uint16_t>(i);
+        count += b.hitFlag == 1;
     }
-    for (int k = 0; k < tries; ++k) {
-        const LookTry& t = lookTries[k];
-        lookAt[t.ball] |= SlotActs(ballLooks[t.ball], passBoxes[t.box]);
+    for (int k = 0; k < count; ++k) TurnBall(balls[struck[k]]);
+    if (!skip) return;
+    for (int k = 0; k < foreseen; ++k) {
+        const Ball& b = balls[foresee[k]];
+        if ((b.state == BALL_FLYING) & (b.hitFlag == 0))
+            quietPasses[foresee[k]] = static_cast<uint8_t>(QuietPasses(b));
     }
-    // Those it leaves, and those that struck before the pass (a turn still to come).
-    uint16_t* listed = struck;
-    int count = 0;
-    for (int i = 0; i < volleyCount; ++i) {
-        const Ball& b = balls[i];
-        const bool acts = b.state == BALL_FLYING && lookAt[i];
-        listed[count] = static_cast<uint16_t>(i | (acts ? kActs : 0));
-        count += acts | (b.hitFlag == 1);
-    }
-    int struckCount = 0;
-    for (int k = 0; k < count; ++k) {
-        const int i = listed[k] & ~kActs;
-        if (listed[k] & kActs) CollideBall(balls[i]);
-        struck[struckCount] = static_cast<uint16_t>(i);
-        struckCount += balls[i].hitFlag == 1;
-    }
-    return struckCount;
 }
-
-#if defined(__SSE2__)
-// The ball's box and walk as CollideBall finds them, and what the cells' tests need of the
-// ball; none when the ball is not flying, too far off the board for any cell, stopped already
-// this pass or with no cell around that takes part.
-inline __attribute__((always_inline)) void CGame::WalkOf(int i) {
-    const Ball& b = balls[i];
-    // The ball's cell and where in it, as CellOf and OffsetIn compute them, x and y at once.
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 p = _mm_loadu_ps(&b.x);  // x, y, prevX, prevY
-    const __m128 d = _mm_loadl_pi(zero, reinterpret_cast<const __m64*>(&b.dx));
-    const __m128i cell = _mm_cvttps_epi32(_mm_div_ps(_mm_sub_ps(p, _mm_setr_ps(LEFT, TOP, 0, 0)),
-                                                     _mm_set1_ps(static_cast<float>(CELL))));
-    const int c0 = _mm_cvtsi128_si32(cell);
-    const int r0 = _mm_cvtsi128_si32(_mm_shuffle_epi32(cell, 1));
-    if ((b.state != BALL_FLYING) | (static_cast<unsigned>(c0 + 1) > COLS + 1) |
-        (static_cast<unsigned>(r0 + 1) > ROWS + 1) | (b.lastPass == passCounter))
-        return;
-    const int own = BoxIndex(r0, c0);
-    if (passBoxes[own].around == 0) return;  // most balls of most volleys: open space
-    const __m128i corner =
-        _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(cell, 6), _mm_slli_epi32(cell, 3)),
-                      _mm_setr_epi32(LEFT, TOP, 0, 0));
-    const __m128 offset = _mm_sub_ps(p, _mm_cvtepi32_ps(corner));
-    const __m128 near = _mm_xor_ps(_mm_shuffle_ps(offset, offset, _MM_SHUFFLE(1, 1, 0, 0)),
-                                   _mm_setr_ps(0.0f, -0.0f, 0.0f, -0.0f));
-    const float farEdge = CELL - kNear;
-    const int edges =
-        _mm_movemask_ps(_mm_cmple_ps(near, _mm_setr_ps(kNear, -farEdge, kNear, -farEdge)));
-    const int heading = _mm_movemask_ps(_mm_cmpgt_ps(d, zero));
-    lookWalk[i] = own << 6 | edges | heading << 4;
-    // The last step, and the tests' points.
-    BallLook& look = ballLooks[i];
-    const __m128 step = _mm_sub_ps(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 2, 3, 2)));
-    _mm_store_ps(look.motion, _mm_shuffle_ps(step, step, _MM_SHUFFLE(1, 0, 0, 1)));
-    const __m128 back = _mm_sub_ps(p, _mm_mul_ps(_mm_set1_ps(3.0f), d));
-    const __m128 points = _mm_unpacklo_ps(p, back);  // x, backX, y, backY
-    _mm_store_ps(look.fromX, _mm_shuffle_ps(p, points, _MM_SHUFFLE(1, 0, 2, 3)));
-    _mm_store_ps(look.fromY, _mm_shuffle_ps(zero, points, _MM_SHUFFLE(3, 2, 0, 0)));
-    _mm_store_ps(look.centre, _mm_movelh_ps(p, _mm_xor_ps(p, _mm_set1_ps(-0.0f))));
-    look.lastCell = b.lastCell;
-    look.acting = LOOK_ACTS | (b.floorBounce != 0 ? 0 : LOOK_SHIELD);
-    look.rightward = b.dx >= 0 ? 1 << 9 : 0;
-}
-
-// Whether the cell can do anything to the ball: false only when it certainly does nothing.
-// The same tests as the pass's up to a slope's crossing, then only whether the ball's centre
-// or the point three steps back are near the slope line or beyond it.
-inline __attribute__((always_inline)) bool CGame::SlotActs(const BallLook& ball,
-                                                           const CellBox& box) {
-    const __m128 zero = _mm_setzero_ps();
-    const bool inside =
-        _mm_movemask_ps(_mm_cmpnlt_ps(_mm_load_ps(ball.centre), _mm_load_ps(box.lim))) == 15;
-    const int turn = _mm_movemask_ps(
-        _mm_cmple_ps(_mm_mul_ps(_mm_load_ps(ball.motion), _mm_load_ps(box.heading)), zero));
-    const __m128 along = _mm_add_ps(_mm_mul_ps(_mm_load_ps(ball.fromX), _mm_load_ps(box.scaleX)),
-                                    _mm_mul_ps(_mm_load_ps(ball.fromY), _mm_load_ps(box.scaleY)));
-    const int bound = _mm_movemask_ps(_mm_cmple_ps(along, _mm_load_ps(box.bound)));
-    const int look = box.look;
-    const bool slope =
-        kSlopeActs.acts[turn | bound << 4 | (look & LOOK_RIGHTWARD) | ball.rightward];
-    const bool some = ((look & ball.acting) != 0) | (((look & LOOK_SLOPE) != 0) & slope);
-    return (box.tag != 0) & (box.tag != ball.lastCell) & inside & some;
-}
-
-#else
-// Without the vector unit every flying ball goes through the whole pass.
-void CGame::WalkOf(int i) {
-    lookAt[i] = 1;
-}
-bool CGame::SlotActs(const BallLook&, const CellBox&) {
-    return true;
-}
-#endif
 
 // Inlined into the pass: it runs for every flying ball 10 to 40 times a frame.
 inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
@@ -468,11 +335,142 @@ inline __attribute__((always_inline)) void CGame::CollideBall(Ball& b) {
     } while (++k < walk.cells);
 }
 
+#if defined(__SSE2__)
+namespace {
+
+constexpr int kQuietMost = 48;         // passes: bounds the rounding of the positions summed up
+constexpr float kQuietMargin = 0.05f;  // pixels, far above that rounding
+// A speed of at least this changes a coordinate below 2048 at every step, with its sign.
+constexpr float kSure = 1e-3f;
+// A centre less than this out of its cell is in no box but those of the 3 x 3 around it.
+constexpr float kFar = CGame::CELL - kRadius;
+constexpr float kEver = 1e9f;
+
+// The 3 x 3 around a cell as offsets in passBoxes, by heading (bit 0 right, bit 1 down): the
+// cell, the neighbours ahead, those behind.
+struct AroundOrders {
+    int order[4][9];
+    constexpr AroundOrders() : order() {
+        for (int h = 0; h < 4; ++h) {
+            const int sx = h & 1 ? 1 : -1, sy = h & 2 ? 1 : -1;
+            const int cells[9][2] = {{0, 0},   {0, sx},   {sy, 0},   {sy, sx},  {0, -sx},
+                                     {-sy, 0}, {-sy, sx}, {sy, -sx}, {-sy, -sx}};
+            for (int k = 0; k < 9; ++k) order[h][k] = cells[k][0] * CGame::BOX_STRIDE + cells[k][1];
+        }
+    }
+};
+constexpr AroundOrders kAroundOrders;
+
+}  // namespace
+
+// The ball certainly meets nothing in a pass when every box of the 3 x 3 around its cell is one
+// it stays outside, or one that can do nothing to it while it keeps its step. Its positions in
+// the passes ahead are sums of that step; a strike or a turn in a pass, a bounce off a wall and
+// a box made anew change them, and each clears the count. Coordinates and limits run as (x, y,
+// -x, -y), so that "outside" is always a coordinate below a limit: it stays below for (limit -
+// margin - p) / v steps from the next on while it moves towards it, else for ever.
+int CGame::QuietPasses(const Ball& b) const {
+    // Positions are sums of the steps, each rounded; within these bounds (no NaN either) the
+    // sums of kQuietMost steps stay within the margin.
+    const float x = b.x, y = b.y, dx = b.dx, dy = b.dy;
+    if (!(std::fabs(x) < 2000.0f && std::fabs(y) < 2000.0f && std::fabs(dx) < 64.0f &&
+          std::fabs(dy) < 64.0f))
+        return 0;
+    // Truncation of the shifted quotient is its floor wherever the cell may be taken.
+    const int c = static_cast<int>((x - LEFT) / CELL + 2.0f) - 2;
+    const int r = static_cast<int>((y - TOP) / CELL + 2.0f) - 2;
+    if ((c < -1) | (c > COLS) | (r < -1) | (r > ROWS)) return 0;
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 p = _mm_setr_ps(x, y, -x, -y);
+    const __m128 v = _mm_setr_ps(dx, dy, -dx, -dy);
+    const __m128 towards = _mm_cmpgt_ps(v, zero);
+    const __m128 perStep = _mm_div_ps(_mm_set1_ps(1.0f), v);  // only read where v > 0
+    const __m128 ever = _mm_set1_ps(kEver), margin = _mm_set1_ps(kQuietMargin);
+    auto staysBelow = [&](__m128 limit) {
+        const __m128 steps = _mm_mul_ps(_mm_sub_ps(_mm_sub_ps(limit, margin), p), perStep);
+        return _mm_and_ps(_mm_cmplt_ps(p, limit),
+                          _mm_or_ps(_mm_andnot_ps(towards, ever), _mm_and_ps(towards, steps)));
+    };
+    auto most = [](__m128 a) {
+        a = _mm_max_ps(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_cvtss_f32(_mm_max_ps(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2))));
+    };
+    auto least = [](__m128 a) {
+        a = _mm_min_ps(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 3, 0, 1)));
+        return _mm_cvtss_f32(_mm_min_ps(a, _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 0, 3, 2))));
+    };
+    const float cx = static_cast<float>(LEFT + CELL * c), cy = static_cast<float>(TOP + CELL * r);
+    float steps = std::min(
+        static_cast<float>(kQuietMost),
+        least(staysBelow(_mm_setr_ps(cx + CELL + kFar, cy + CELL + kFar, kFar - cx, kFar - cy))));
+    const __m128 sure = _mm_set1_ps(-kSure);
+    // Nearest and ahead first: a ball that is not quiet is mostly found so at once. The column
+    // and the row behind the ball's heading only while it is still inside their boxes' reach.
+    const CellBox* const own = &passBoxes[BoxIndex(r, c)];
+    const bool right = dx > 0.0f, down = dy > 0.0f;
+    const int* const order = kAroundOrders.order[right | down << 1];
+    const bool columnBehind = right ? x <= cx + kRadius : x >= cx + CELL - kRadius;
+    const bool rowBehind = down ? y <= cy + kRadius : y >= cy + CELL - kRadius;
+    const int visit = 0x0f | (columnBehind ? 0x090 : 0) | (rowBehind ? 0x060 : 0) |
+                      (columnBehind && rowBehind ? 0x100 : 0);
+    for (int k = 0; k < 9; ++k) {
+        if ((visit >> k & 1) == 0) continue;
+        const CellBox& box = own[order[k]];
+        if ((box.tag == 0) | (box.tag == b.lastCell) |
+            (((box.flags & BOX_SHIELD) != 0) & (b.floorBounce != 0)))
+            continue;
+        const __m128 lim = _mm_load_ps(box.lim);
+        float out = most(staysBelow(lim));  // outside while any limit is
+        if (out >= steps) continue;
+        if (box.part == PART_SQUARE) {
+            // Each side needs motion towards it and the last step to start outside it; the
+            // side's own line is 12 pixels inside the box.
+            const __m128 side = _mm_add_ps(lim, _mm_set1_ps(kRadius));
+            const __m128 never = _mm_or_ps(
+                _mm_cmple_ps(v, sure), _mm_and_ps(_mm_cmpgt_ps(p, side), _mm_cmpge_ps(v, zero)));
+            if (_mm_movemask_ps(never) == 15) continue;
+        } else if (box.part == PART_TRIANGLE) {
+            // A flat side needs motion towards it from outside it (the last step starts
+            // where the ball is now); the slope motion towards its face and the centre or
+            // the point three steps back near its line, which the centre nears by `rate` a
+            // step and the other point trails by three.
+            const __m128 heading = _mm_load_ps(box.heading);
+            const int moving = _mm_movemask_ps(
+                _mm_cmpgt_ps(_mm_mul_ps(_mm_setr_ps(dy, dx, dx, dy), heading), zero));
+            const int outside = _mm_movemask_ps(_mm_cmple_ps(
+                _mm_mul_ps(_mm_setr_ps(y, x, 0, 0), heading), _mm_load_ps(box.flatBound)));
+            const int flat =
+                moving & outside & ((box.flags & BOX_RIGHTWARD) != 0 && dx < 0.0f ? 1 : 3);
+            if (flat == 0) {
+                if ((moving & 12) == 0) continue;  // moving away from the face
+                const float along = x * box.slopeX + y * box.slopeY;
+                const float rate = dx * box.slopeX + dy * box.slopeY;
+                const float clear = box.slopeBound;
+                if (rate <= 0.0f) {
+                    if (along <= clear && along - 3 * rate <= clear) continue;
+                } else if (along <= clear) {
+                    out = std::max(out, (clear - along) / rate);
+                }
+            }
+        }
+        steps = std::min(steps, out);
+        if (steps < 1.0f) return 0;
+    }
+    return static_cast<int>(steps);
+}
+#else
+// Without the vector unit every flying ball goes through every pass.
+int CGame::QuietPasses(const Ball&) const {
+    return 0;
+}
+#endif
+
 void CGame::MakeBoxes() {
     // Between passes a volley moves balls, not cells: one comparison of the whole board, far
     // cheaper than looking at each cell, settles nearly every pass.
     if (!boxLeft && memcmp(board, boxedBoard, sizeof board) == 0) return;
     boxLeft = false;
+    bool arrived = false;  // a cell that takes part is new to its box: no ball is quiet any more
     for (int r = 0; r < ROWS; ++r) {
         for (int c = 0; c < COLS; ++c) {
             const Cell& cell = board[r][c];
@@ -500,7 +498,8 @@ void CGame::MakeBoxes() {
             }
             if (cell.row <= 0 || (cell.hidden == 1 && IsBlock(kind))) part = PART_NONE;
             box.part = static_cast<int8_t>(part);
-            MakeLook(box, cell, part);
+            arrived |= part != PART_NONE;
+            MakeQuietTests(box, cell, part);
             box.tag = part == PART_NONE ? 0 : CellId(r, c);
             box.row = static_cast<int8_t>(r);
             box.col = static_cast<int8_t>(c);
@@ -524,6 +523,7 @@ void CGame::MakeBoxes() {
         }
     }
     memcpy(boxedBoard, board, sizeof board);
+    if (arrived) memset(quietPasses, 0, sizeof quietPasses);
 }
 
 void CGame::KeepBoxed(const Cell& cell) {

@@ -2,6 +2,7 @@
 // the launcher's slide to the first landing point, the recall and the speed button.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/game.h"
 #include "game/replay.h"
@@ -111,6 +112,7 @@ void CGame::SetFire(int x, int y) {
         b.bounced = 0;
         b.lastCell = -2;
     }
+    memset(quietPasses, 0, sizeof quietPasses);
     fireOriginX = collectX = launchX;
     fireOriginY = collectY = launchY;
     launcherState = 0;
@@ -163,18 +165,13 @@ bool CGame::ProcessFire() {
                 break;
             case BALL_FLYING: {
                 MoveBall(b);
-                if (b.x < kWallLeft) {
-                    b.x = kWallLeft, b.dx = -b.dx, b.lastPass = -2, b.lastCell = -2;
-                }
-                if (b.x > kWallRight) {
-                    b.x = kWallRight, b.dx = -b.dx, b.lastPass = -2, b.lastCell = -2;
-                }
-                if (b.y < kCeiling) {
-                    b.y = kCeiling, b.dy = -b.dy, b.lastPass = -2, b.lastCell = -2;
-                }
+                auto bounced = [&] { b.lastPass = -2, b.lastCell = -2, BallMoved(i); };
+                if (b.x < kWallLeft) b.x = kWallLeft, b.dx = -b.dx, bounced();
+                if (b.x > kWallRight) b.x = kWallRight, b.dx = -b.dx, bounced();
+                if (b.y < kCeiling) b.y = kCeiling, b.dy = -b.dy, bounced();
                 if (b.y >= kFloor && b.dy > 0) {
                     if (b.floorBounce == 1) {
-                        b.y = launchY, b.dy = -b.dy, b.lastPass = -2, b.lastCell = -2;
+                        b.y = launchY, b.dy = -b.dy, bounced();
                         b.floorBounce = 2;
                         break;
                     }

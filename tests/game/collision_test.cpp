@@ -403,11 +403,11 @@ TEST_F(CollisionTest, AnExtraBallItemRaisesTheNextVolleyOnly) {
 
 }  // namespace
 
-// The pass's first look only spares balls the whole pass would leave alone: on boards of every
-// kind, blinking blocks and blocks that break (so covers open during a pass), with balls of every
-// heading and speed, slopes met head-on and along, shields spent or not and items just set off,
-// the game plays on exactly as when every ball goes through the whole pass.
-TEST_F(CollisionTest, TheFirstLookAtTheBallsChangesNoResult) {
+// The passes leave out only balls they would leave alone: on boards of every kind, blinking
+// blocks and blocks that break (so covers open during a pass), with balls of every heading and
+// speed, slopes met head-on and along, shields spent or not, items just set off and bounces off
+// the walls, the game plays on exactly as when every ball goes through every pass.
+TEST_F(CollisionTest, LeavingQuietBallsOutChangesNoResult) {
     for (unsigned seed = 1; seed <= 6; ++seed) {
         SeedRandom(seed);
         memset(game->board, 0, sizeof game->board);
@@ -442,7 +442,7 @@ TEST_F(CollisionTest, TheFirstLookAtTheBallsChangesNoResult) {
         g_TotalInvader = 1 << 30;
 
         auto whole = std::make_unique<CGame>(*game);
-        whole->passLook = false;
+        whole->skipQuiet = false;
         const RandomPosition drawn = GetRandomPosition();
         const int destroyed = g_CurInvader;
         const int timer = g_ProcTimer;  // the sounds of a frame play by it
@@ -488,4 +488,30 @@ TEST_F(CollisionTest, TheFirstLookAtTheBallsChangesNoResult) {
         game = std::make_unique<CGame>();
         Start(MapText("balls 1\n"));
     }
+}
+
+// Balls foreseen quiet in open space still strike the blocks put in the next row between two
+// frames, as balls that go through every pass do.
+TEST_F(CollisionTest, ABlockPutInTheWayOfQuietBallsIsStruck) {
+    for (int i = 0; i < 100; ++i) {
+        const float x = static_cast<float>(CGame::LEFT + 20 + (i * 37) % (CGame::CELL * 10));
+        Fly(i, x, static_cast<float>(CGame::TOP + CGame::CELL * 12 + 40 + i % 10), 0.25f, -2);
+    }
+    game->launchDelay = -1;
+    game->launched = 100;
+    auto play = [&] {
+        Frame();
+        for (int c = 0; c < CGame::COLS; ++c) Put(11, c, 1, 1000);
+        for (int f = 0; f < 6; ++f) Frame();
+    };
+    auto whole = std::make_unique<CGame>(*game);
+    whole->skipQuiet = false;
+    play();
+    std::swap(game, whole);
+    play();
+    int struck = 0;
+    for (const CGame::Cell& cell : whole->board[11]) struck += 1000 - cell.hp;
+    EXPECT_GT(struck, 50);
+    EXPECT_EQ(0, memcmp(game->balls, whole->balls, sizeof whole->balls));
+    EXPECT_EQ(0, memcmp(game->board, whole->board, sizeof whole->board));
 }

@@ -139,6 +139,7 @@ protected:
         b.lastPass = -2;
         b.lastCell = -2;
         b.side = -1;
+        g.BallMoved(i);
         return b;
     }
     // One motion sub-step and its collision pass.
