@@ -406,8 +406,8 @@ public:
         // of the last two) the slope's face; (y, x) * flatBound's first two for a ball that is
         // still outside those flat sides; x * slopeX + y * slopeY <= slopeBound for a centre
         // clear of the slope line.
-        float heading[4];  // acrossDir, besideDir, -awayX, -awayY
-        float flatBound[4];
+        alignas(16) float heading[4];  // acrossDir, besideDir, -awayX, -awayY
+        alignas(16) float flatBound[4];
         float slopeX, slopeY, slopeBound;
         int32_t tag;    // CellId while the cell takes part, else 0 (also once it empties)
         int16_t flags;  // BOX_*
