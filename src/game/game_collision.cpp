@@ -236,37 +236,36 @@ void CGame::CollisionCheck() {
     if (!boardUntouched) MakeBoxes();
     // The turns come after every ball's pass; only balls that struck a block can have one.
     uint16_t struck[BALL_MAX];
-    // The balls whose passes ahead are worked out after this one: those it tried and those
-    // whose quiet passes run out with it.
-    uint16_t foresee[BALL_MAX];
-    int count = 0, foreseen = 0;
+    int count = 0;
+    // A ball's passes ahead are worked out as soon as this pass is done with it: cells only
+    // leave the boxes while it lasts, which can only lengthen them.
     const bool skip = skipQuiet;
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.sideBits = 0;
         b.side = -1;
+        const bool flying = b.state == BALL_FLYING;
         if (skip) {
             const int ahead = quietPasses[i];
             if (ahead != 0) {
-                quietPasses[i] = static_cast<uint8_t>(ahead - 1);
-                foresee[foreseen] = static_cast<uint16_t>(i);
-                foreseen += ahead == 1;
+                quietPasses[i] = static_cast<uint8_t>(ahead > 1                  ? ahead - 1
+                                                      : flying && b.hitFlag == 0 ? QuietPasses(b)
+                                                                                 : 0);
                 continue;
             }
-            foresee[foreseen++] = static_cast<uint16_t>(i);
         } else {
             quietPasses[i] = 0;  // a pass that tries every ball leaves no count behind
         }
-        if (b.state == BALL_FLYING) CollideBall(b);
+        if (flying) CollideBall(b);
         struck[count] = static_cast<uint16_t>(i);
         count += b.hitFlag == 1;
+        if (skip & flying & (b.hitFlag == 0)) quietPasses[i] = static_cast<uint8_t>(QuietPasses(b));
     }
-    for (int k = 0; k < count; ++k) TurnBall(balls[struck[k]]);
-    if (!skip) return;
-    for (int k = 0; k < foreseen; ++k) {
-        const Ball& b = balls[foresee[k]];
-        if ((b.state == BALL_FLYING) & (b.hitFlag == 0))
-            quietPasses[foresee[k]] = static_cast<uint8_t>(QuietPasses(b));
+    for (int k = 0; k < count; ++k) {
+        Ball& b = balls[struck[k]];
+        TurnBall(b);
+        if (skip & (b.state == BALL_FLYING))
+            quietPasses[struck[k]] = static_cast<uint8_t>(QuietPasses(b));
     }
 }
 
