@@ -247,10 +247,13 @@ void CGame::CollisionCheck() {
         const bool flying = b.state == BALL_FLYING;
         if (skip) {
             const int ahead = quietPasses[i];
-            if (ahead != 0) {
-                quietPasses[i] = static_cast<uint8_t>(ahead > 1                  ? ahead - 1
-                                                      : flying && b.hitFlag == 0 ? QuietPasses(b)
-                                                                                 : 0);
+            if (ahead > 1) {
+                quietPasses[i] = static_cast<uint8_t>(ahead - 1);
+                continue;
+            }
+            if (ahead == 1) {  // its last quiet pass: what lies beyond
+                quietPasses[i] =
+                    static_cast<uint8_t>(flying && b.hitFlag == 0 ? QuietPasses(b) : 0);
                 continue;
             }
         } else {
@@ -259,7 +262,8 @@ void CGame::CollisionCheck() {
         if (flying) CollideBall(b);
         struck[count] = static_cast<uint16_t>(i);
         count += b.hitFlag == 1;
-        if (skip & flying & (b.hitFlag == 0)) quietPasses[i] = static_cast<uint8_t>(QuietPasses(b));
+        if (skip & (b.state == BALL_FLYING) & (b.hitFlag == 0))
+            quietPasses[i] = static_cast<uint8_t>(QuietPasses(b));
     }
     for (int k = 0; k < count; ++k) {
         Ball& b = balls[struck[k]];
