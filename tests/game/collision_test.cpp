@@ -448,8 +448,8 @@ TEST_F(CollisionTest, LeavingQuietBallsOutChangesNoResult) {
         const int timer = g_ProcTimer;  // the sounds of a frame play by it
         audio.played.clear();
         for (int f = 0; f < 30; ++f) Frame();
-        const RandomPosition lookedDrawn = GetRandomPosition();
-        const int lookedDestroyed = g_CurInvader;
+        const RandomPosition skippedDrawn = GetRandomPosition();
+        const int skippedDestroyed = g_CurInvader;
         // Sounds but those the wall clock spaces out.
         auto sounds = [&] {
             std::vector<std::string> kept;
@@ -461,7 +461,7 @@ TEST_F(CollisionTest, LeavingQuietBallsOutChangesNoResult) {
             }
             return kept;
         };
-        const std::vector<std::string> lookedSounds = sounds();
+        const std::vector<std::string> skippedSounds = sounds();
 
         std::swap(game, whole);
         ASSERT_TRUE(SetRandomPosition(drawn));
@@ -470,19 +470,19 @@ TEST_F(CollisionTest, LeavingQuietBallsOutChangesNoResult) {
         audio.played.clear();
         for (int f = 0; f < 30; ++f) Frame();
 
-        const CGame& looked = *whole;
+        const CGame& skipped = *whole;  // the game that left quiet balls out
         const CGame& g = *game;
-        EXPECT_EQ(0, memcmp(looked.balls, g.balls, sizeof g.balls)) << "seed " << seed;
-        EXPECT_EQ(0, memcmp(looked.board, g.board, sizeof g.board)) << "seed " << seed;
-        EXPECT_EQ(0, memcmp(looked.effects, g.effects, sizeof g.effects)) << "seed " << seed;
-        EXPECT_EQ(looked.score, g.score);
-        EXPECT_EQ(looked.combo, g.combo);
-        EXPECT_EQ(looked.ballCount, g.ballCount);
-        EXPECT_EQ(looked.inAir, g.inAir);
-        EXPECT_EQ(looked.returned, g.returned);
-        EXPECT_EQ(lookedDrawn.draws, GetRandomPosition().draws);
-        EXPECT_EQ(lookedDestroyed, g_CurInvader);
-        EXPECT_EQ(lookedSounds, sounds());
+        EXPECT_EQ(0, memcmp(skipped.balls, g.balls, sizeof g.balls)) << "seed " << seed;
+        EXPECT_EQ(0, memcmp(skipped.board, g.board, sizeof g.board)) << "seed " << seed;
+        EXPECT_EQ(0, memcmp(skipped.effects, g.effects, sizeof g.effects)) << "seed " << seed;
+        EXPECT_EQ(skipped.score, g.score);
+        EXPECT_EQ(skipped.combo, g.combo);
+        EXPECT_EQ(skipped.ballCount, g.ballCount);
+        EXPECT_EQ(skipped.inAir, g.inAir);
+        EXPECT_EQ(skipped.returned, g.returned);
+        EXPECT_EQ(skippedDrawn.draws, GetRandomPosition().draws);
+        EXPECT_EQ(skippedDestroyed, g_CurInvader);
+        EXPECT_EQ(skippedSounds, sounds());
         // Enough happened for the comparison to mean something.
         EXPECT_GT(g_CurInvader - destroyed, 20) << "seed " << seed;
         game = std::make_unique<CGame>();
