@@ -247,13 +247,8 @@ void CGame::CollisionCheck() {
         const bool flying = b.state == BALL_FLYING;
         if (skip) {
             const int ahead = quietPasses[i];
-            if (ahead > 1) {
+            if (ahead > 0) {
                 quietPasses[i] = static_cast<uint8_t>(ahead - 1);
-                continue;
-            }
-            if (ahead == 1) {  // its last quiet pass: what lies beyond
-                quietPasses[i] =
-                    static_cast<uint8_t>(flying && b.hitFlag == 0 ? QuietPasses(b) : 0);
                 continue;
             }
         } else {
