@@ -505,7 +505,11 @@ private:
     int8_t ballCells[BALL_MAX][2] = {};
     // Passes each ball will certainly fly through untouched while it flies on as it does (no
     // strike, bounce or new cell): the pass leaves it out of them.
-    uint8_t quietPasses[BALL_MAX] = {};
+    // Whole blocks of sixteen, read and written as one.
+    uint8_t quietPasses[(BALL_MAX + 15) / 16 * 16] = {};
+    // The balls that struck a block in the last pass, in ball order.
+    uint16_t struckBalls[BALL_MAX] = {};
+    int struckCount = 0;
 
 public:
     // Off, every flying ball goes through every pass: the same results, slower; the tests

@@ -234,37 +234,63 @@ void CGame::CollisionCheck() {
     // Cells stay put through a pass and a kind only ever turns to 0 (the cell then leaves the
     // pass), so the boxes hold for the whole pass.
     if (!boardUntouched) MakeBoxes();
-    // The turns come after every ball's pass; only balls that struck a block can have one.
-    uint16_t struck[BALL_MAX];
-    int count = 0;
-    // A ball's passes ahead are worked out as soon as this pass is done with it: cells only
-    // leave the boxes while it lasts, which can only lengthen them.
-    const bool skip = skipQuiet;
-    for (int i = 0; i < volleyCount; ++i) {
-        Ball& b = balls[i];
+    // Between passes only the balls struck in the last have a side, quiet ones among them.
+    for (int k = 0; k < struckCount; ++k) {
+        Ball& b = balls[struckBalls[k]];
         b.sideBits = 0;
         b.side = -1;
-        const bool flying = b.state == BALL_FLYING;
-        if (skip) {
-            const int ahead = quietPasses[i];
-            if (ahead > 0) {
-                quietPasses[i] = static_cast<uint8_t>(ahead - 1);
+    }
+    // The turns come after every ball's pass; only balls that struck a block can have one.
+    int count = 0;
+    auto tryBall = [&](int i) -> Ball& {
+        Ball& b = balls[i];
+        if (b.state == BALL_FLYING) CollideBall(b);
+        struckBalls[count] = static_cast<uint16_t>(i);
+        count += b.hitFlag == 1;
+        return b;
+    };
+    const bool skip = skipQuiet;
+    if (!skip) {
+        for (int i = 0; i < volleyCount; ++i) {
+            quietPasses[i] = 0;  // a pass that tries every ball leaves no count behind
+            tryBall(i);
+        }
+    } else {
+        // A ball's passes ahead are worked out as soon as this pass is done with it: cells only
+        // leave the boxes while it lasts, which can only lengthen them.
+        auto recount = [&](int i) {
+            const Ball& b = tryBall(i);
+            if ((b.state == BALL_FLYING) & (b.hitFlag == 0))
+                quietPasses[i] = static_cast<uint8_t>(QuietPasses(b));
+        };
+#if defined(__SSE2__)
+        // Sixteen counts at a time: the quiet balls' are counted down, the rest are tried in
+        // ball order, without touching a quiet ball.
+        for (int base = 0; base < volleyCount; base += 16) {
+            auto* const at = reinterpret_cast<__m128i*>(quietPasses + base);
+            const __m128i ahead = _mm_loadu_si128(at);
+            unsigned awake = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(ahead, _mm_setzero_si128())));
+            _mm_storeu_si128(at, _mm_subs_epu8(ahead, _mm_set1_epi8(1)));
+            if (volleyCount - base < 16) awake &= (1u << (volleyCount - base)) - 1;
+            for (; awake != 0; awake &= awake - 1) recount(base + __builtin_ctz(awake));
+        }
+#else
+        for (int i = 0; i < volleyCount; ++i) {
+            if (quietPasses[i] > 0) {
+                --quietPasses[i];
                 continue;
             }
-        } else {
-            quietPasses[i] = 0;  // a pass that tries every ball leaves no count behind
+            recount(i);
         }
-        if (flying) CollideBall(b);
-        struck[count] = static_cast<uint16_t>(i);
-        count += b.hitFlag == 1;
-        if (skip & (b.state == BALL_FLYING) & (b.hitFlag == 0))
-            quietPasses[i] = static_cast<uint8_t>(QuietPasses(b));
+#endif
     }
+    struckCount = count;
     for (int k = 0; k < count; ++k) {
-        Ball& b = balls[struck[k]];
+        Ball& b = balls[struckBalls[k]];
         TurnBall(b);
         if (skip & (b.state == BALL_FLYING))
-            quietPasses[struck[k]] = static_cast<uint8_t>(QuietPasses(b));
+            quietPasses[struckBalls[k]] = static_cast<uint8_t>(QuietPasses(b));
     }
 }
 

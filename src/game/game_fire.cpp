@@ -107,12 +107,15 @@ void CGame::SetFire(int x, int y) {
         b.dy = dy;
         b.lastPass = -2;
         b.hitFlag = 0;
+        b.side = -1;
+        b.sideBits = 0;
         b.floorBounce = 0;
         b.randomized = 0;
         b.bounced = 0;
         b.lastCell = -2;
     }
     memset(quietPasses, 0, sizeof quietPasses);
+    struckCount = 0;
     fireOriginX = collectX = launchX;
     fireOriginY = collectY = launchY;
     launcherState = 0;

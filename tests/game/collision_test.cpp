@@ -447,7 +447,12 @@ TEST_F(CollisionTest, LeavingQuietBallsOutChangesNoResult) {
         const int destroyed = g_CurInvader;
         const int timer = g_ProcTimer;  // the sounds of a frame play by it
         audio.played.clear();
-        for (int f = 0; f < 30; ++f) Frame();
+        // The balls after every frame: a quiet ball must look the same while it is left out.
+        std::vector<CGame::Ball> skippedBalls;
+        for (int f = 0; f < 30; ++f) {
+            Frame();
+            skippedBalls.insert(skippedBalls.end(), game->balls, game->balls + balls);
+        }
         const RandomPosition skippedDrawn = GetRandomPosition();
         const int skippedDestroyed = g_CurInvader;
         // Sounds but those the wall clock spaces out.
@@ -468,7 +473,12 @@ TEST_F(CollisionTest, LeavingQuietBallsOutChangesNoResult) {
         g_CurInvader = destroyed;
         g_ProcTimer = timer;
         audio.played.clear();
-        for (int f = 0; f < 30; ++f) Frame();
+        for (int f = 0; f < 30; ++f) {
+            Frame();
+            ASSERT_EQ(0, memcmp(&skippedBalls[static_cast<size_t>(f) * balls], game->balls,
+                                sizeof(CGame::Ball) * balls))
+                << "seed " << seed << ", frame " << f;
+        }
 
         const CGame& skipped = *whole;  // the game that left quiet balls out
         const CGame& g = *game;
