@@ -242,12 +242,12 @@ void CGame::CollisionCheck() {
     }
     // The turns come after every ball's pass; only balls that struck a block can have one.
     int count = 0;
-    auto tryBall = [&](int i) -> Ball& {
+    // Inlined, as the ball's pass is: a call of its own cost the small volleys a tenth.
+    auto tryBall = [&](int i) __attribute__((always_inline)) {
         Ball& b = balls[i];
         if (b.state == BALL_FLYING) CollideBall(b);
         struckBalls[count] = static_cast<uint16_t>(i);
         count += b.hitFlag == 1;
-        return b;
     };
     const bool skip = skipQuiet;
     if (!skip) {
@@ -258,8 +258,9 @@ void CGame::CollisionCheck() {
     } else {
         // A ball's passes ahead are worked out as soon as this pass is done with it: cells only
         // leave the boxes while it lasts, which can only lengthen them.
-        auto recount = [&](int i) {
-            const Ball& b = tryBall(i);
+        auto recount = [&](int i) __attribute__((always_inline)) {
+            tryBall(i);
+            const Ball& b = balls[i];
             if ((b.state == BALL_FLYING) & (b.hitFlag == 0))
                 quietPasses[i] = static_cast<uint8_t>(QuietPasses(b));
         };
