@@ -504,8 +504,8 @@ private:
     // Each ball's column and row at its last pass (-1 .. 11, -1 .. 14): where to look first.
     int8_t ballCells[BALL_MAX][2] = {};
     // Passes each ball will certainly fly through untouched while it flies on as it does (no
-    // strike, bounce or new cell): the pass leaves it out of them.
-    // Whole blocks of sixteen, read and written as one.
+    // strike, bounce or new cell): the pass leaves it out of them. Whole blocks of sixteen, which
+    // the pass reads and writes as one.
     uint8_t quietPasses[(BALL_MAX + 15) / 16 * 16] = {};
     // The balls that struck a block in the last pass, in ball order.
     uint16_t struckBalls[BALL_MAX] = {};
