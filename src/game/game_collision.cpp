@@ -12,9 +12,9 @@
 // box per cell made only when the cell changes), with the same float operations in the same
 // order wherever a result depends on them.
 //
-// Most balls strike and touch nothing for many passes in a row: after a pass, each ball it
-// tried is told for how many of the next it certainly meets nothing while it flies on as it
-// does, and those passes leave it out.
+// Most balls strike and touch nothing for many passes in a row: each ball a pass tries that
+// strikes no block is told for how many of the next it certainly meets nothing while it flies
+// on as it does, and those passes leave it out.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -287,12 +287,10 @@ void CGame::CollisionCheck() {
 #endif
     }
     struckCount = count;
-    for (int k = 0; k < count; ++k) {
-        Ball& b = balls[struckBalls[k]];
-        TurnBall(b);
-        if (skip & (b.state == BALL_FLYING))
-            quietPasses[struckBalls[k]] = static_cast<uint8_t>(QuietPasses(b));
-    }
+    // A struck ball's count stays 0: it goes through the next pass, which counts it. Counted
+    // here, after its turn, it would mostly come out 0 anyway, still inside the box of an item
+    // it may set off again or of the block it struck.
+    for (int k = 0; k < count; ++k) TurnBall(balls[struckBalls[k]]);
 }
 
 // Inlined into the pass: it runs for every flying ball 10 to 40 times a frame.
