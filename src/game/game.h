@@ -493,6 +493,8 @@ private:
 
     // Ball motion shared by flying and recalled balls.
     static void MoveBall(Ball& b);
+    // A flying ball's sub-step: its motion, the walls, the floor and its landing.
+    void FlyBall(Ball& b, int i);
     // True, with the ball put on the crossing, when this sub-step took it across the launch
     // line.
     bool LandOnLaunchLine(Ball& b) const;

@@ -147,6 +147,23 @@ void CGame::MarkGathering(const Ball& b) {
     collectY = b.y;
 }
 
+inline void CGame::FlyBall(Ball& b, int i) {
+    MoveBall(b);
+    auto bounced = [&] { b.lastPass = -2, b.lastCell = -2, BallMoved(i); };
+    if (b.x < kWallLeft) b.x = kWallLeft, b.dx = -b.dx, bounced();
+    if (b.x > kWallRight) b.x = kWallRight, b.dx = -b.dx, bounced();
+    if (b.y < kCeiling) b.y = kCeiling, b.dy = -b.dy, bounced();
+    if (b.y >= kFloor && b.dy > 0) {
+        if (b.floorBounce == 1) {
+            b.y = launchY, b.dy = -b.dy, bounced();
+            b.floorBounce = 2;
+        } else if (LandOnLaunchLine(b)) {
+            b.state = BALL_ROLLING;
+            MarkGathering(b);
+        }
+    }
+}
+
 bool CGame::ProcessFire() {
     if (volleyCount < 1) {
         --launchDelay;
@@ -158,6 +175,13 @@ bool CGame::ProcessFire() {
     for (int i = 0; i < volleyCount; ++i) {
         Ball& b = balls[i];
         b.bounced = 0;
+        // Nearly every ball of a volley is in flight: its step comes first, not through the
+        // switch's jump.
+        if (__builtin_expect(b.state == BALL_FLYING, 1)) {
+            FlyBall(b, i);
+            onlyRollingHome = false;
+            continue;
+        }
         switch (b.state) {
             case BALL_WAITING:
                 if (launchDelay == 0) {
@@ -166,25 +190,6 @@ bool CGame::ProcessFire() {
                     launchDelay = kLaunchGap;
                 }
                 break;
-            case BALL_FLYING: {
-                MoveBall(b);
-                auto bounced = [&] { b.lastPass = -2, b.lastCell = -2, BallMoved(i); };
-                if (b.x < kWallLeft) b.x = kWallLeft, b.dx = -b.dx, bounced();
-                if (b.x > kWallRight) b.x = kWallRight, b.dx = -b.dx, bounced();
-                if (b.y < kCeiling) b.y = kCeiling, b.dy = -b.dy, bounced();
-                if (b.y >= kFloor && b.dy > 0) {
-                    if (b.floorBounce == 1) {
-                        b.y = launchY, b.dy = -b.dy, bounced();
-                        b.floorBounce = 2;
-                        break;
-                    }
-                    if (LandOnLaunchLine(b)) {
-                        b.state = BALL_ROLLING;
-                        MarkGathering(b);
-                    }
-                }
-                break;
-            }
             case BALL_ROLLING:
                 if (RollTowards(&b.x, collectX, kRollStep)) {
                     b.state = BALL_BACK;
