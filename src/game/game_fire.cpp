@@ -2,7 +2,11 @@
 // the launcher's slide to the first landing point, the recall and the speed button.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/game.h"
 #include "game/replay.h"
@@ -148,7 +152,26 @@ void CGame::MarkGathering(const Ball& b) {
 }
 
 inline void CGame::FlyBall(Ball& b, int i) {
+#if defined(__SSE2__)
+    // The step as one sum of (x, y) and one store of the new position with the last one, and
+    // one test for every wall and the floor, which rule out nearly every step: the sums are
+    // those of MoveBall, and the tests below take over when any may hold.
+    static_assert(offsetof(Ball, y) == offsetof(Ball, x) + 4 &&
+                      offsetof(Ball, prevX) == offsetof(Ball, x) + 8 &&
+                      offsetof(Ball, prevY) == offsetof(Ball, x) + 12 &&
+                      offsetof(Ball, dy) == offsetof(Ball, dx) + 4,
+                  "a ball's position, last position and step lie side by side");
+    const __m128 at = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&b.x)));
+    const __m128 to =
+        _mm_add_ps(at, _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&b.dx))));
+    _mm_storeu_ps(&b.x, _mm_movelh_ps(to, at));
+    // The upper lanes are 0 and hold neither test.
+    const __m128 maybe = _mm_or_ps(_mm_cmplt_ps(to, _mm_setr_ps(kWallLeft, kCeiling, 0, 0)),
+                                   _mm_cmpge_ps(to, _mm_setr_ps(kWallRight, kFloor, 1, 1)));
+    if (_mm_movemask_ps(maybe) == 0) return;
+#else
     MoveBall(b);
+#endif
     auto bounced = [&] { b.lastPass = -2, b.lastCell = -2, BallMoved(i); };
     if (b.x < kWallLeft) b.x = kWallLeft, b.dx = -b.dx, bounced();
     if (b.x > kWallRight) b.x = kWallRight, b.dx = -b.dx, bounced();
