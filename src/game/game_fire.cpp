@@ -161,9 +161,12 @@ inline void CGame::FlyBall(Ball& b, int i) {
                       offsetof(Ball, prevY) == offsetof(Ball, x) + 12 &&
                       offsetof(Ball, dy) == offsetof(Ball, dx) + 4,
                   "a ball's position, last position and step lie side by side");
-    const __m128 at = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&b.x)));
-    const __m128 to =
-        _mm_add_ps(at, _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&b.dx))));
+    // Loads through the vector type, which may alias the floats stored before them.
+    auto pair = [](const float* v) {
+        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(v)));
+    };
+    const __m128 at = pair(&b.x);
+    const __m128 to = _mm_add_ps(at, pair(&b.dx));
     _mm_storeu_ps(&b.x, _mm_movelh_ps(to, at));
     // The upper lanes are 0 and hold neither test.
     const __m128 maybe = _mm_or_ps(_mm_cmplt_ps(to, _mm_setr_ps(kWallLeft, kCeiling, 0, 0)),
