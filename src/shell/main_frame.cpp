@@ -108,9 +108,9 @@ void MainFrame::Initialize() {
     g_HttpCtrl = new CHttpCtrl();
     g_Util->SetResumeHook(AskBalanceOnResume);
     g_JniCtrl->GetPhoneInfo2();
-    // The desktop program asked for these before the GL driver started; hosts that did not get
-    // them here (asking again for pictures on their way costs nothing). The rest follow on the
-    // boot screen's first frame (CLogo).
+    // The desktop program asked for these before the GL driver started; other hosts ask here
+    // (asking again for pictures on their way costs nothing). The rest follow on the boot
+    // screen's first frame (CLogo).
     pf::PrefetchImageFiles(EarlyBootPictures());
     g_FileManager->LoadData();
     g_FileManager->LoadItems();
