@@ -195,9 +195,10 @@ constexpr int BoxIndex(int r, int c) {
 }
 
 // Pixels (times at most sqrt(2) in h below) the centre keeps off a slope line while the slope
-// is taken as clear: far above the rounding of the pass's crossing tests and of the positions
-// summed up over the quiet passes.
-constexpr float kSlopeClear = 0.35f;
+// is taken as clear: far above the rounding of the pass's crossing tests, and ten times that of
+// the positions summed up over the quiet passes (48 steps of half a unit in the last place below
+// 2048, 0.003 pixels). Every bit of it ends some counts a pass before the strike.
+constexpr float kSlopeClear = 0.05f;
 
 // What the quiet passes read of a box besides its limits, as the pass computes it to the bit;
 // a slope's away tests negated, so that its four motion tests compare the same way (a
