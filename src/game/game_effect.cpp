@@ -41,8 +41,7 @@ void CGame::ClearEffects() {
     effectFree = 0;
 }
 
-bool CGame::AddEffect(int type, float x, float y, int p1, int p2, int p3, float vx, float vy) {
-    if (effectsUsed >= EFFECT_MAX) return false;
+bool CGame::PlaceEffect(int type, float x, float y, int p1, int p2, int p3, float vx, float vy) {
     // The first free record in table order; none lies below effectFree.
     int i = effectFree;
     while (effects[i].type != EFFECT_NONE) ++i;
