@@ -858,46 +858,56 @@ void CGame::TouchItem(Ball& b, Cell& cell, int r, int c) {
     }
 }
 
+namespace {
+
+// How a strike turns the speed, by side: each component the old dx, dy, |dx| or |dy| (0 to 3)
+// times +-1, which is exact. A slope swaps the components between the axes.
+struct Turn {
+    int xFrom, yFrom;
+    float xSign, ySign;
+};
+constexpr Turn kTurns[9] = {
+    {0, 3, 1, -1},   // top
+    {2, 1, 1, 1},    // right
+    {0, 3, 1, 1},    // bottom
+    {2, 1, -1, 1},   // left
+    {3, 2, 1, -1},   // the slope of kind 2
+    {3, 2, -1, -1},  // 3
+    {3, 2, 1, 1},    // 4
+    {3, 2, -1, 1},   // 5
+    {0, 1, 1, 1},    // no side: no turn
+};
+
+// v with the sign bit cleared when `force`, then set when also `negative`.
+float ForceSign(float v, bool force, bool negative) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    u = (u & (force ? 0x7fffffffu : 0xffffffffu)) | (force && negative ? 0x80000000u : 0u);
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+// Without branches: the side struck is as random as the balls.
 void CGame::TurnBall(Ball& b) {
-    const float ax = std::fabs(b.dx);
-    const float ay = std::fabs(b.dy);
-    bool turned = true;
-    switch (b.side) {
-        case SIDE_TOP:
-            b.dy = -ay;
-            break;
-        case SIDE_RIGHT:
-            b.dx = ax;
-            break;
-        case SIDE_BOTTOM:
-            b.dy = ay;
-            break;
-        case SIDE_LEFT:
-            b.dx = -ax;
-            break;
-        // A slope swaps the speed components between the axes.
-        case kSlopeCode + KIND_TRIANGLE_BL:
-            b.dx = ay, b.dy = -ax;
-            break;
-        case kSlopeCode + KIND_TRIANGLE_BR:
-            b.dx = -ay, b.dy = -ax;
-            break;
-        case kSlopeCode + KIND_TRIANGLE_TL:
-            b.dx = ay, b.dy = ax;
-            break;
-        case kSlopeCode + KIND_TRIANGLE_TR:
-            b.dx = -ay, b.dy = ax;
-            break;
-        default:
-            turned = false;
-            break;
-    }
-    if (turned) b.lastCell = -1;
+    static_assert(SIDE_TOP == 0 && SIDE_RIGHT == 1 && SIDE_BOTTOM == 2 && SIDE_LEFT == 3,
+                  "kTurns is in the order of the sides");
+    const unsigned side = static_cast<unsigned>(b.side);
+    const unsigned slope = side - (kSlopeCode + KIND_TRIANGLE_BL);
+    const int index = side < 4    ? static_cast<int>(side)
+                      : slope < 4 ? 4 + static_cast<int>(slope)
+                                  : 8;
+    const Turn& t = kTurns[index];
+    const float from[4] = {b.dx, b.dy, std::fabs(b.dx), std::fabs(b.dy)};
+    const float dx = from[t.xFrom] * t.xSign, dy = from[t.yFrom] * t.ySign;
+    b.lastCell = index != 8 ? -1 : b.lastCell;
     // Two blocks struck at once, one on a side and one on a top, turn both components.
-    if (b.sideBits & kBitLeft) b.dx = -std::fabs(b.dx);
-    if (b.sideBits & kBitRight) b.dx = std::fabs(b.dx);
-    if (b.sideBits & kBitTop) b.dy = -std::fabs(b.dy);
-    if (b.sideBits & kBitBottom) b.dy = std::fabs(b.dy);
+    const int bits = b.sideBits;
+    const bool left = (bits & kBitLeft) != 0, right = (bits & kBitRight) != 0;
+    const bool top = (bits & kBitTop) != 0, bottom = (bits & kBitBottom) != 0;
+    b.dx = ForceSign(dx, left | right, !right);
+    b.dy = ForceSign(dy, top | bottom, !bottom);
     b.hitFlag = 0;
     b.bounced = 1;
 }
