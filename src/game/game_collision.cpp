@@ -241,14 +241,18 @@ void CGame::CollisionCheck() {
         b.sideBits = 0;
         b.side = -1;
     }
-    // The turns come after every ball's pass; only balls that struck a block can have one.
     int count = 0;
-    // Inlined, as the ball's pass is: a call of its own cost the small volleys a tenth.
+    // Inlined, as the ball's pass is: a call of its own cost the small volleys a tenth. A ball
+    // that struck a block turns as soon as its pass is done, while it is still in the cache:
+    // no other ball's pass reads it.
     auto tryBall = [&](int i) __attribute__((always_inline)) {
         Ball& b = balls[i];
         if (b.state == BALL_FLYING) CollideBall(b);
         struckBalls[count] = static_cast<uint16_t>(i);
-        count += b.hitFlag == 1;
+        const bool struck = b.hitFlag == 1;
+        count += struck;
+        if (struck) TurnBall(b);
+        return struck;
     };
     const bool skip = skipQuiet;
     if (!skip) {
@@ -260,9 +264,12 @@ void CGame::CollisionCheck() {
         // A ball's passes ahead are worked out as soon as this pass is done with it: cells only
         // leave the boxes while it lasts, which can only lengthen them.
         auto recount = [&](int i) __attribute__((always_inline)) {
-            tryBall(i);
+            const bool struck = tryBall(i);
             const Ball& b = balls[i];
-            if ((b.state == BALL_FLYING) & (b.hitFlag == 0))
+            // A struck ball's count stays 0: it goes through the next pass, which counts it.
+            // Counted here, after its turn, it would mostly come out 0 anyway, still inside the
+            // box of an item it may set off again or of the block it struck.
+            if ((b.state == BALL_FLYING) & !struck)
                 quietPasses[i] = static_cast<uint8_t>(QuietPasses(b));
         };
 #if defined(__SSE2__)
@@ -288,10 +295,6 @@ void CGame::CollisionCheck() {
 #endif
     }
     struckCount = count;
-    // A struck ball's count stays 0: it goes through the next pass, which counts it. Counted
-    // here, after its turn, it would mostly come out 0 anyway, still inside the box of an item
-    // it may set off again or of the block it struck.
-    for (int k = 0; k < count; ++k) TurnBall(balls[struckBalls[k]]);
 }
 
 // Inlined into the pass: it runs for every flying ball 10 to 40 times a frame.
