@@ -448,7 +448,8 @@ int CGame::QuietPasses(const Ball& b) const {
             continue;
         const __m128 lim = _mm_load_ps(box.lim);
         float out = most(staysBelow(lim));  // outside while any limit is
-        if (out >= steps) continue;
+        // The tests below run even when the box lies beyond `steps` anyway: leaving them out
+        // took a branch as random as the balls, which cost more than the tests.
         if (box.part == PART_SQUARE) {
             // Each side needs motion towards it and the last step to start outside it; the
             // side's own line is 12 pixels inside the box.
