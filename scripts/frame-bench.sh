@@ -2,8 +2,9 @@
 # frame-bench.sh [GAME] [RUNS]: the headless runner's costs at 1080x1920, each the median of RUNS
 # (default 5) runs: a game frame's CPU time (stage 1 played by demo/game_over_en.txt, frames 260
 # to 560 against the first 260), the wall time to the first title frame in English and to the
-# first frame, one --shot's wall time, the peak resident memory at the title, and, where xvfb-run
-# is installed, the window's peak resident memory over its first 200 frames (the title).
+# first frame, one --shot's wall time, the peak resident memory at the title beside that of the
+# headless GL alone (tamble-gl-floor, next to GAME), and, where xvfb-run is installed, the
+# window's peak resident memory over its first 200 frames (the title).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-$here/build/default/bin/tamble}
@@ -25,6 +26,8 @@ median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 : >"$tmp/peak"
 : >"$tmp/first"
 : >"$tmp/window"
+: >"$tmp/floor"
+floor=$(dirname "$game")/tamble-gl-floor
 for _ in $(seq "$runs"); do
   short=$(measure --frames 260 --input "$input")
   long=$(measure --frames 560 --input "$input")
@@ -36,6 +39,10 @@ for _ in $(seq "$runs"); do
   shot=$(measure --frames 97 --shot 96:"$tmp/shot.png")
   echo "$shot $boot" | awk '{printf "%.1f\n", ($1 - $4) * 1000}' >>"$tmp/shot"
   measure --frames 1 | awk '{print $1}' >>"$tmp/first"
+  if [ -x "$floor" ]; then
+    /usr/bin/time -f '%M' -o "$tmp/f" "$floor" >/dev/null 2>&1 &&
+      awk '{printf "%.1f\n", $1 / 1024}' "$tmp/f" >>"$tmp/floor"
+  fi
   if command -v xvfb-run >/dev/null 2>&1; then
     # The window keeps to 30 frames a second: 200 frames are the boot screen and the title.
     /usr/bin/time -f '%M' -o "$tmp/w" xvfb-run -a "$game" --lang en --frames 200 >/dev/null 2>&1 &&
@@ -47,6 +54,11 @@ echo "boot to title (wall):  $(median <"$tmp/boot") s (97 frames, English)"
 echo "first frame (wall):    $(median <"$tmp/first") s (--frames 1)"
 echo "one --shot (wall):     $(median <"$tmp/shot") ms (the same run with a shot of frame 96)"
 echo "peak memory at title:  $(median <"$tmp/peak") MB (maximum resident set)"
+if [ -s "$tmp/floor" ]; then
+  echo "headless GL alone:     $(median <"$tmp/floor") MB (tamble-gl-floor: the screen, one picture)"
+else
+  echo "headless GL alone:     skipped (no tamble-gl-floor beside the game)"
+fi
 if [ -s "$tmp/window" ]; then
   echo "window peak memory:    $(median <"$tmp/window") MB (200 frames under xvfb-run)"
 else
