@@ -195,9 +195,10 @@ constexpr int BoxIndex(int r, int c) {
 }
 
 // Pixels (times at most sqrt(2) in h below) the centre keeps off a slope line while the slope
-// is taken as clear: far above the rounding of the pass's crossing tests, and ten times that of
-// the positions summed up over the quiet passes (48 steps of half a unit in the last place below
-// 2048, 0.003 pixels). Every bit of it ends some counts a pass before the strike.
+// is taken as clear: far above the rounding of the pass's crossing tests, and eight times the
+// most that the positions summed up over the quiet passes can stray across the line (48 steps,
+// each off by half a unit in the last place below 2048 in x and in y: 0.006 pixels). Every bit
+// of it ends some counts a pass before the strike.
 constexpr float kSlopeClear = 0.05f;
 
 // What the quiet passes read of a box besides its limits, as the pass computes it to the bit;
@@ -243,8 +244,8 @@ void CGame::CollisionCheck() {
     }
     int count = 0;
     // Inlined, as the ball's pass is: a call of its own cost the small volleys a tenth. A ball
-    // that struck a block turns as soon as its pass is done, while it is still in the cache:
-    // no other ball's pass reads it.
+    // that struck a block turns as soon as its pass is done, for no other ball's pass reads it:
+    // a loop of its own over the struck balls after the pass cost the worst-case frame 2 %.
     auto tryBall = [&](int i) __attribute__((always_inline)) {
         Ball& b = balls[i];
         if (b.state == BALL_FLYING) CollideBall(b);
