@@ -19,6 +19,14 @@ measure() {
   awk '{printf "%.4f %.4f %d\n", $1, $2 + $3, $4}' "$tmp/t"
 }
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+# One run of a command: its peak resident memory in MB appended to file $1, nothing if it fails.
+peak_mb() {
+  local out=$1
+  shift
+  if /usr/bin/time -f '%M' -o "$tmp/m" "$@" >/dev/null 2>&1; then
+    awk '{printf "%.1f\n", $1 / 1024}' "$tmp/m" >>"$out"
+  fi
+}
 
 : >"$tmp/frame"
 : >"$tmp/boot"
@@ -39,14 +47,10 @@ for _ in $(seq "$runs"); do
   shot=$(measure --frames 97 --shot 96:"$tmp/shot.png")
   echo "$shot $boot" | awk '{printf "%.1f\n", ($1 - $4) * 1000}' >>"$tmp/shot"
   measure --frames 1 | awk '{print $1}' >>"$tmp/first"
-  if [ -x "$floor" ]; then
-    /usr/bin/time -f '%M' -o "$tmp/f" "$floor" >/dev/null 2>&1 &&
-      awk '{printf "%.1f\n", $1 / 1024}' "$tmp/f" >>"$tmp/floor"
-  fi
+  if [ -x "$floor" ]; then peak_mb "$tmp/floor" "$floor"; fi
   if command -v xvfb-run >/dev/null 2>&1; then
     # The window keeps to 30 frames a second: 200 frames are the boot screen and the title.
-    /usr/bin/time -f '%M' -o "$tmp/w" xvfb-run -a "$game" --lang en --frames 200 >/dev/null 2>&1 &&
-      awk '{printf "%.1f\n", $1 / 1024}' "$tmp/w" >>"$tmp/window"
+    peak_mb "$tmp/window" xvfb-run -a "$game" --lang en --frames 200
   fi
 done
 echo "game frame CPU:        $(median <"$tmp/frame") ms (frames 260-560 of demo/game_over_en.txt)"
@@ -57,7 +61,7 @@ echo "peak memory at title:  $(median <"$tmp/peak") MB (maximum resident set)"
 if [ -s "$tmp/floor" ]; then
   echo "headless GL alone:     $(median <"$tmp/floor") MB (tamble-gl-floor: the screen, one picture)"
 else
-  echo "headless GL alone:     skipped (no tamble-gl-floor beside the game)"
+  echo "headless GL alone:     skipped (no tamble-gl-floor beside the game, or it failed)"
 fi
 if [ -s "$tmp/window" ]; then
   echo "window peak memory:    $(median <"$tmp/window") MB (200 frames under xvfb-run)"
