@@ -35,6 +35,7 @@ int main() {
         gl.clear({0, 0, 0, 1});
         gl.drawQuad(corners, texture, gl.textureColorProgram(), pf::kBlendAlphaPremultiplied);
         gl.endFrame();
+        context->present();
     }
     glFinish();
     return 0;

@@ -3,8 +3,8 @@
 # (default 5) runs: a game frame's CPU time (stage 1 played by demo/game_over_en.txt, frames 260
 # to 560 against the first 260), the wall time to the first title frame in English and to the
 # first frame, one --shot's wall time, the peak resident memory at the title beside that of the
-# headless GL alone (tamble-gl-floor, next to GAME), and, where xvfb-run is installed, the
-# window's peak resident memory over its first 200 frames (the title).
+# headless GL alone (tamble-gl-floor, next to GAME) and that of the 560 frames of play, and, where
+# xvfb-run is installed, the window's peak resident memory over its first 200 frames (the title).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-$here/build/default/bin/tamble}
@@ -32,6 +32,7 @@ peak_mb() {
 : >"$tmp/boot"
 : >"$tmp/shot"
 : >"$tmp/peak"
+: >"$tmp/play"
 : >"$tmp/first"
 : >"$tmp/window"
 : >"$tmp/floor"
@@ -40,6 +41,7 @@ for _ in $(seq "$runs"); do
   short=$(measure --frames 260 --input "$input")
   long=$(measure --frames 560 --input "$input")
   echo "$short $long" | awk '{printf "%.2f\n", ($5 - $2) / 300 * 1000}' >>"$tmp/frame"
+  echo "$long" | awk '{printf "%.1f\n", $3 / 1024}' >>"$tmp/play"
   # The first title frame is frame 96 (the boot screen shows for two virtual seconds).
   boot=$(measure --frames 97)
   echo "$boot" | awk '{print $1}' >>"$tmp/boot"
@@ -63,6 +65,7 @@ if [ -s "$tmp/floor" ]; then
 else
   echo "headless GL alone:     skipped (no tamble-gl-floor beside the game, or it failed)"
 fi
+echo "peak memory in play:   $(median <"$tmp/play") MB (560 frames: the stage selection, stage 1)"
 if [ -s "$tmp/window" ]; then
   echo "window peak memory:    $(median <"$tmp/window") MB (200 frames under xvfb-run)"
 else

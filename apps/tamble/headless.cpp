@@ -101,6 +101,7 @@ int RunHeadless(const AppOptions& options, const std::function<int()>& resourceC
                 ++failures;
             }
         }
+        context->present();
         watch.AfterFrame();
         replay.AfterFrame();
         pf::AdvanceVirtualFrame(kFramesPerSecond);

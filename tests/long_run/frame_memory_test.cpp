@@ -130,6 +130,7 @@ protected:
     void Frame() {
         RunPendingCallbacks();
         pf::Director::get().drawScene();
+        context->present();
         pf::AdvanceVirtualFrame(kFramesPerSecond);
     }
     void Frames(int n) {
@@ -177,6 +178,18 @@ TEST_F(FrameMemory, ThousandsOfTitleFramesKeepTheirMemory) {
     const Heap before = Now();
     Frames(2000);
     ExpectNoGrowth(before, Now(), 2000);
+}
+
+// The selection draws its 30 buttons in some 90 draws a frame, each with state of its own that
+// the driver keeps until the frame is drawn.
+TEST_F(FrameMemory, HundredsOfFramesOnTheStageSelectionKeepTheirMemory) {
+    UntilTitle();
+    Tap(320, 630);  // play
+    Frames(30);
+    ASSERT_EQ(g_ProcState, PROC_TITLE);
+    const Heap before = Now();
+    Frames(300);
+    ExpectNoGrowth(before, Now(), 300);
 }
 
 TEST_F(FrameMemory, ThousandsOfFramesOnAStageKeepTheirMemory) {

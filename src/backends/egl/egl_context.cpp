@@ -63,6 +63,22 @@ EGLDisplay OpenDisplay(bool* surfaceless, std::string* why) {
     return display;
 }
 
+// The fence calls of EGL_KHR_fence_sync, looked up once.
+struct FenceCalls {
+    PFNEGLCREATESYNCKHRPROC create;
+    PFNEGLCLIENTWAITSYNCKHRPROC clientWait;
+    PFNEGLDESTROYSYNCKHRPROC destroy;
+    bool found() const { return create && clientWait && destroy; }
+};
+
+const FenceCalls& Fences() {
+    static const FenceCalls calls{
+        reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR")),
+        reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR")),
+        reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"))};
+    return calls;
+}
+
 }  // namespace
 
 std::unique_ptr<EglContext> EglContext::Create(int width, int height, std::string* error) {
@@ -161,6 +177,9 @@ bool EglContext::init(int width, int height, std::string* error) {
     width_ = width;
     height_ = height;
 
+    fences_ = HasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync") &&
+              Fences().found();
+
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     description_ = std::string(surfaceless ? "surfaceless" : "default display") +
                    (surface_ ? ", pbuffer, " : ", ") + (renderer ? renderer : "unknown renderer");
@@ -170,6 +189,7 @@ bool EglContext::init(int width, int height, std::string* error) {
 EglContext::~EglContext() {
     if (display_ == nullptr) return;
     EGLDisplay display = display_;
+    if (lastFrame_) Fences().destroy(display, lastFrame_);
     if (context_) {
         makeCurrent();
         device_.reset();
@@ -189,6 +209,22 @@ EglContext::~EglContext() {
     // unload its driver, orphaning what the driver allocates once per process. Initialising a
     // live display again is free.
     eglReleaseThread();
+}
+
+void EglContext::present() {
+    if (!fences_) {
+        glFinish();
+        return;
+    }
+    const FenceCalls& fences = Fences();
+    // One frame stays in flight, so the driver draws it while the next one is made.
+    EGLSyncKHR fence = fences.create(display_, EGL_SYNC_FENCE_KHR, nullptr);
+    if (lastFrame_) {
+        fences.clientWait(display_, lastFrame_, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+        fences.destroy(display_, lastFrame_);
+    }
+    lastFrame_ = fence == EGL_NO_SYNC_KHR ? nullptr : fence;
+    if (!lastFrame_) glFinish();
 }
 
 bool EglContext::makeCurrent() {

@@ -36,6 +36,12 @@ public:
     // Makes this context current on the calling thread again (after another was used).
     bool makeCurrent();
 
+    // Ends a frame as a window's swap would: waits until the driver has drawn the frame before
+    // this one. Without it nothing holds the loop back, and a software driver queues every frame
+    // it has not drawn yet, each with the state of all its draws (hundreds of MB on a screen of
+    // many small draws).
+    void present();
+
 private:
     EglContext() = default;
     bool init(int width, int height, std::string* error);
@@ -43,7 +49,9 @@ private:
     // EGL handles, kept opaque so that users do not pull in EGL headers.
     void* display_ = nullptr;
     void* context_ = nullptr;
-    void* surface_ = nullptr;  // a 1 x 1 pbuffer when surfaceless contexts are not offered
+    void* surface_ = nullptr;    // a 1 x 1 pbuffer when surfaceless contexts are not offered
+    void* lastFrame_ = nullptr;  // the fence after the last presented frame
+    bool fences_ = false;        // EGL_KHR_fence_sync; otherwise present() waits for all
     uint32_t framebuffer_ = 0;
     uint32_t colorTexture_ = 0;
     int width_ = 0, height_ = 0;
