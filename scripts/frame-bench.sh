@@ -3,8 +3,9 @@
 # (default 5) runs: a game frame's CPU time (stage 1 played by demo/game_over_en.txt, frames 260
 # to 560 against the first 260), the wall time to the first title frame in English and to the
 # first frame, one --shot's wall time, the peak resident memory at the title beside that of the
-# headless GL alone (tamble-gl-floor, next to GAME) and that of the 560 frames of play, and, where
-# xvfb-run is installed, the window's peak resident memory over its first 200 frames (the title).
+# headless GL alone (tamble-gl-floor, next to GAME), the difference of the two (the game's own
+# share) and the peak over the 560 frames of play, and, where xvfb-run is installed, the window's
+# peak resident memory over its first 200 frames (the title).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 game=${1:-$here/build/default/bin/tamble}
@@ -61,7 +62,10 @@ echo "first frame (wall):    $(median <"$tmp/first") s (--frames 1)"
 echo "one --shot (wall):     $(median <"$tmp/shot") ms (the same run with a shot of frame 96)"
 echo "peak memory at title:  $(median <"$tmp/peak") MB (maximum resident set)"
 if [ -s "$tmp/floor" ]; then
-  echo "headless GL alone:     $(median <"$tmp/floor") MB (tamble-gl-floor: the screen, one picture)"
+  floor_mb=$(median <"$tmp/floor")
+  echo "headless GL alone:     $floor_mb MB (tamble-gl-floor: the screen, one picture)"
+  echo "the game's own share:  $(awk -v p="$(median <"$tmp/peak")" -v f="$floor_mb" \
+    'BEGIN {printf "%.1f", p - f}') MB (the peak at the title less the GL alone)"
 else
   echo "headless GL alone:     skipped (no tamble-gl-floor beside the game, or it failed)"
 fi
