@@ -283,7 +283,9 @@ public:
     bool AddEffect(int type, float x, float y, int p1 = 0, int p2 = 0, int p3 = 0, float vx = 0,
                    float vy = 0) {
         // Inline: in a crowded volley nearly every call finds the table full.
-        return effectsUsed < EFFECT_MAX && PlaceEffect(type, x, y, p1, p2, p3, vx, vy);
+        if (effectsUsed >= EFFECT_MAX) return false;
+        PlaceEffect(type, x, y, p1, p2, p3, vx, vy);
+        return true;
     }
     void ProcessEffect();
     void DrawEffect();
@@ -448,7 +450,7 @@ public:
 
 private:
     // AddEffect's store, once it knows that a slot is free.
-    bool PlaceEffect(int type, float x, float y, int p1, int p2, int p3, float vx, float vy);
+    void PlaceEffect(int type, float x, float y, int p1, int p2, int p3, float vx, float vy);
     // Game logic plays sounds only through here: nothing when there is no sound bank.
     void PlaySound(int number);
     // The bridge, the game server and the save file, only through here: nothing when absent

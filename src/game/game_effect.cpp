@@ -41,7 +41,7 @@ void CGame::ClearEffects() {
     effectFree = 0;
 }
 
-bool CGame::PlaceEffect(int type, float x, float y, int p1, int p2, int p3, float vx, float vy) {
+void CGame::PlaceEffect(int type, float x, float y, int p1, int p2, int p3, float vx, float vy) {
     // The first free record in table order; none lies below effectFree.
     int i = effectFree;
     while (effects[i].type != EFFECT_NONE) ++i;
@@ -49,7 +49,6 @@ bool CGame::PlaceEffect(int type, float x, float y, int p1, int p2, int p3, floa
     e = Effect{type, 0, x, y, p1, p2, p3, vx, vy};
     ++effectsUsed;
     effectFree = i + 1;
-    return true;
 }
 
 void CGame::ProcessEffect() {
