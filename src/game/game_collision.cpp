@@ -871,7 +871,8 @@ struct Turn {
     int xFrom, yFrom;
     float xSign, ySign;
 };
-constexpr Turn kTurns[9] = {
+constexpr int kNoTurn = 8;  // the row of a ball that struck no side, the last
+constexpr Turn kTurns[kNoTurn + 1] = {
     {0, 3, 1, -1},   // top
     {2, 1, 1, 1},    // right
     {0, 3, 1, 1},    // bottom
@@ -902,11 +903,11 @@ void CGame::TurnBall(Ball& b) {
     const unsigned slope = side - (kSlopeCode + KIND_TRIANGLE_BL);
     const int index = side < 4    ? static_cast<int>(side)
                       : slope < 4 ? 4 + static_cast<int>(slope)
-                                  : 8;
+                                  : kNoTurn;
     const Turn& t = kTurns[index];
     const float from[4] = {b.dx, b.dy, std::fabs(b.dx), std::fabs(b.dy)};
     const float dx = from[t.xFrom] * t.xSign, dy = from[t.yFrom] * t.ySign;
-    b.lastCell = index != 8 ? -1 : b.lastCell;
+    b.lastCell = index != kNoTurn ? -1 : b.lastCell;
     // Two blocks struck at once, one on a side and one on a top, turn both components.
     const int bits = b.sideBits;
     const bool left = (bits & kBitLeft) != 0, right = (bits & kBitRight) != 0;
