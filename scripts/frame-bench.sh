@@ -60,12 +60,13 @@ echo "game frame CPU:        $(median <"$tmp/frame") ms (frames 260-560 of demo/
 echo "boot to title (wall):  $(median <"$tmp/boot") s (97 frames, English)"
 echo "first frame (wall):    $(median <"$tmp/first") s (--frames 1)"
 echo "one --shot (wall):     $(median <"$tmp/shot") ms (the same run with a shot of frame 96)"
-echo "peak memory at title:  $(median <"$tmp/peak") MB (maximum resident set)"
+peak=$(median <"$tmp/peak")
+echo "peak memory at title:  $peak MB (maximum resident set)"
 if [ -s "$tmp/floor" ]; then
   floor_mb=$(median <"$tmp/floor")
   echo "headless GL alone:     $floor_mb MB (tamble-gl-floor: the screen, one picture)"
-  echo "the game's own share:  $(awk -v p="$(median <"$tmp/peak")" -v f="$floor_mb" \
-    'BEGIN {printf "%.1f", p - f}') MB (the peak at the title less the GL alone)"
+  echo "the game's own share:  $(awk -v p="$peak" -v f="$floor_mb" 'BEGIN {printf "%.1f", p - f}') MB" \
+    "(the peak at the title less the GL alone)"
 else
   echo "headless GL alone:     skipped (no tamble-gl-floor beside the game, or it failed)"
 fi
